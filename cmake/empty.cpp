@@ -1,0 +1,1 @@
+// Keeps a module that has no sources of its own yet a valid library.

@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Builds the game and plays it: in a window where there is a display, otherwise a headless demo run
+# whose screenshots land in build/play-shots/.
+set -euo pipefail
+cd "$(dirname "$0")"
+source tools/deps.sh
+coinkeep_install_packages
+cmake --preset default
+cmake --build --preset default -j "$(nproc)" --target coinkeep coinkeep_assets
+if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+    exec build/hosts/desktop/coinkeep --assets build/assets "$@"
+fi
+mkdir -p build/play-shots build/play-data
+echo "No display: running the headless demo; screenshots go to build/play-shots/"
+exec build/hosts/desktop/coinkeep --headless --assets build/assets --data-dir build/play-data \
+    --screenshot-dir build/play-shots --script tools/demo.txt "$@"
