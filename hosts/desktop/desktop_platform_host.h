@@ -1,0 +1,69 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/base/clock.h"
+#include "services/platform_host.h"
+
+namespace desktop {
+
+// The phone's host activity, stood in for on the desktop. Every call is appended to DIR/host.log as
+// one JSON object a line ({"time":UNIX,"call":NAME,"args":[...]}); the pending local notifications
+// are kept in DIR/notifications.json; a rewarded video is simulated and completes after a fixed
+// time of game time, on the main thread, from `update`; a share copies the picture and the text
+// under DIR/shares/.
+class DesktopPlatformHost : public PlatformHost {
+public:
+    struct Config {
+        std::string dataDir;                 // ends without "/"
+        std::vector<std::string> installed;  // store identifiers that count as installed
+        bool videoReady = true;
+        double videoSeconds = 1.0;  // game time from playMovie to the completion
+        // Opens an http(s) address for real (window runs); empty: only recorded.
+        std::function<void(const std::string&)> urlOpener;
+    };
+
+    DesktopPlatformHost(Config config, const engine::Clock& clock);
+
+    void showLocalNotification(const std::string& text, int delaySeconds, int id) override;
+    void cancelLocalNotification(int id) override;
+    void showReview(const std::string& storeId) override;
+    void sendScreen(const std::string& name) override;
+    void showAdmobInterstitial() override;
+    bool isInstalled(const std::string& storeId) override;
+    void loadRewardedVideoAd() override;
+    bool isPreparedMovie() override;
+    void playMovie() override;
+    void openShareDialog(const std::string& text, const std::string& imagePath) override;
+    std::string getExternalPath() override;
+    void openUrl(const std::string& url) override;
+
+    // Advances the simulated video by `dt` seconds of game time; completes it when its time is up.
+    void update(double dt);
+    void setVideoReady(bool ready) { _config.videoReady = ready; }
+    // Seconds left of the video being shown, or a negative value when none is shown.
+    double getVideoSecondsLeft() const { return _videoLeft; }
+
+    struct Notification {
+        int id = 0;
+        std::string text;
+        int64_t at = 0;
+    };
+    const std::vector<Notification>& getNotifications() const { return _notifications; }
+
+private:
+    // Appends one line to host.log. `args` is a JSON array text.
+    void record(const std::string& call, const std::string& args);
+    void loadNotifications();
+    void saveNotifications();
+
+    Config _config;
+    const engine::Clock& _clock;
+    std::vector<Notification> _notifications;
+    double _videoLeft = -1;
+    int _shareCount = 0;
+};
+
+}  // namespace desktop

@@ -1,0 +1,128 @@
+#include "desktop/options.h"
+
+#include <charconv>
+#include <cstdlib>
+
+namespace desktop {
+namespace {
+
+bool parseInt64(const std::string& text, int64_t& out) {
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, out);
+    return ec == std::errc() && ptr == end && !text.empty();
+}
+
+std::vector<std::string> splitComma(const std::string& text) {
+    std::vector<std::string> parts;
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t comma = text.find(',', start);
+        if (comma == std::string::npos) {
+            comma = text.size();
+        }
+        if (comma > start) {
+            parts.push_back(text.substr(start, comma - start));
+        }
+        start = comma + 1;
+    }
+    return parts;
+}
+
+}  // namespace
+
+const char* usageText() {
+    return "usage: coinkeep [--data-dir DIR] [--assets DIR] [--headless] [--script FILE|-]\n"
+           "                [--screenshot-dir DIR] [--now UNIX] [--seed N] [--lang ja|zh-tw]\n"
+           "                [--promo-url URL] [--installed ID,ID...] [--video-ready on|off]\n"
+           "                [--strict-assets] [--verbose]\n";
+}
+
+std::string defaultDataDir() {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg != nullptr && *xdg != '\0') {
+        return std::string(xdg) + "/coinkeep";
+    }
+    if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') {
+        return std::string(home) + "/.local/share/coinkeep";
+    }
+    return ".coinkeep";
+}
+
+bool parseOptions(const std::vector<std::string>& args, HostOptions& out, std::string& error) {
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        auto value = [&](std::string& into) {
+            if (i + 1 >= args.size()) {
+                error = arg + " needs a value";
+                return false;
+            }
+            into = args[++i];
+            return true;
+        };
+        std::string v;
+        if (arg == "--headless") {
+            out.headless = true;
+        } else if (arg == "--strict-assets") {
+            out.strictAssets = true;
+        } else if (arg == "--verbose") {
+            out.verbose = true;
+        } else if (arg == "--help" || arg == "-h") {
+            out.help = true;
+        } else if (arg == "--data-dir") {
+            if (!value(out.dataDir)) return false;
+        } else if (arg == "--assets") {
+            if (!value(out.assetsDir)) return false;
+        } else if (arg == "--script") {
+            if (!value(out.scriptPath)) return false;
+        } else if (arg == "--screenshot-dir") {
+            if (!value(out.screenshotDir)) return false;
+        } else if (arg == "--promo-url") {
+            if (!value(v)) return false;
+            out.promoUrl = v;
+        } else if (arg == "--installed") {
+            if (!value(v)) return false;
+            out.installed = splitComma(v);
+        } else if (arg == "--now") {
+            int64_t now = 0;
+            if (!value(v)) return false;
+            if (!parseInt64(v, now)) {
+                error = "--now takes Unix seconds, not \"" + v + "\"";
+                return false;
+            }
+            out.now = now;
+        } else if (arg == "--seed") {
+            int64_t seed = 0;
+            if (!value(v)) return false;
+            if (!parseInt64(v, seed) || seed < 0 || seed > 0xffffffffLL) {
+                error = "--seed takes a number from 0 to 4294967295, not \"" + v + "\"";
+                return false;
+            }
+            out.seed = static_cast<uint32_t>(seed);
+        } else if (arg == "--lang") {
+            if (!value(v)) return false;
+            if (v != "ja" && v != "zh-tw") {
+                error = "--lang takes ja or zh-tw, not \"" + v + "\"";
+                return false;
+            }
+            out.lang = v;
+        } else if (arg == "--video-ready") {
+            if (!value(v)) return false;
+            if (v != "on" && v != "off") {
+                error = "--video-ready takes on or off, not \"" + v + "\"";
+                return false;
+            }
+            out.videoReady = v == "on";
+        } else {
+            error = "unknown option \"" + arg + "\"";
+            return false;
+        }
+    }
+    if (out.dataDir.empty()) {
+        out.dataDir = defaultDataDir();
+    }
+    if (out.screenshotDir.empty()) {
+        out.screenshotDir = out.dataDir;
+    }
+    return true;
+}
+
+}  // namespace desktop

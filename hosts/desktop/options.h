@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace desktop {
+
+// The command line of coinkeep.
+struct HostOptions {
+    std::string dataDir;        // writable directory; default $XDG_DATA_HOME/coinkeep
+    std::string assetsDir;      // where the built assets are
+    bool headless = false;      // no window even where there is a display
+    std::string scriptPath;     // "-" reads the script from standard input
+    std::string screenshotDir;  // where `shot NAME` writes NAME.png; default: the data directory
+    std::optional<int64_t> now;  // headless start time (Unix seconds); default: the real time
+    uint32_t seed = 1;
+    std::string lang;  // "ja" or "zh-tw": the language of a new player
+    std::optional<std::string> promoUrl;
+    std::vector<std::string> installed;  // identifiers of apps that count as installed
+    bool videoReady = true;
+    bool strictAssets = false;
+    bool verbose = false;
+    bool help = false;
+};
+
+// Parses argv. On a wrong option or value returns false with a message for the user.
+bool parseOptions(const std::vector<std::string>& args, HostOptions& out, std::string& error);
+
+// The usage text printed by --help and after an error.
+const char* usageText();
+
+// $XDG_DATA_HOME/coinkeep, or ~/.local/share/coinkeep.
+std::string defaultDataDir();
+
+}  // namespace desktop

@@ -1,0 +1,123 @@
+#include "desktop/script.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <sstream>
+
+namespace desktop {
+namespace {
+
+bool toNumber(const std::string& word, double& out) {
+    if (word.empty()) {
+        return false;
+    }
+    char* end = nullptr;
+    out = std::strtod(word.c_str(), &end);
+    return end == word.c_str() + word.size() && std::isfinite(out);
+}
+
+bool isSafeShotName(const std::string& name) {
+    if (name.empty() || name == "." || name == "..") {
+        return false;
+    }
+    for (char c : name) {
+        bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+                  c == '-' || c == '.';
+        if (!ok) {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+bool parseScript(std::string_view text, std::vector<ScriptCommand>& out, std::string& error) {
+    std::vector<ScriptCommand> commands;
+    std::istringstream in{std::string(text)};
+    std::string raw;
+    int lineNo = 0;
+    while (std::getline(in, raw)) {
+        ++lineNo;
+        if (size_t hash = raw.find('#'); hash != std::string::npos) {
+            raw.erase(hash);
+        }
+        std::istringstream words(raw);
+        std::vector<std::string> w;
+        for (std::string word; words >> word;) {
+            w.push_back(word);
+        }
+        if (w.empty()) {
+            continue;
+        }
+        auto fail = [&](const std::string& why) {
+            error = "line " + std::to_string(lineNo) + ": " + why;
+            out.clear();
+            return false;
+        };
+        std::vector<double> n;
+        for (size_t i = 1; i < w.size(); ++i) {
+            double value = 0;
+            if (toNumber(w[i], value)) {
+                n.push_back(value);
+            }
+        }
+        bool allNumbers = n.size() == w.size() - 1;
+        ScriptCommand c;
+        c.line = lineNo;
+        const std::string& verb = w[0];
+        if (verb == "wait" || verb == "sleep") {
+            if (!allNumbers || n.size() != 1 || n[0] < 0) {
+                return fail(verb + " takes one number of seconds, 0 or more");
+            }
+            c.kind = verb == "wait" ? ScriptCommand::Kind::Wait : ScriptCommand::Kind::Sleep;
+            c.seconds = n[0];
+        } else if (verb == "tap") {
+            if (!allNumbers || n.size() != 2) {
+                return fail("tap takes X Y");
+            }
+            c.kind = ScriptCommand::Kind::Tap;
+            c.from = c.to = {static_cast<float>(n[0]), static_cast<float>(n[1])};
+        } else if (verb == "drag") {
+            if (!allNumbers || n.size() != 5 || n[4] < 0) {
+                return fail("drag takes X1 Y1 X2 Y2 S");
+            }
+            c.kind = ScriptCommand::Kind::Drag;
+            c.from = {static_cast<float>(n[0]), static_cast<float>(n[1])};
+            c.to = {static_cast<float>(n[2]), static_cast<float>(n[3])};
+            c.seconds = n[4];
+        } else if (verb == "key") {
+            if (w.size() != 2 || w[1] != "back") {
+                return fail("the only key is \"back\"");
+            }
+            c.kind = ScriptCommand::Kind::KeyBack;
+        } else if (verb == "background" || verb == "foreground" || verb == "dump" || verb == "quit") {
+            if (w.size() != 1) {
+                return fail(verb + " takes no arguments");
+            }
+            c.kind = verb == "background"   ? ScriptCommand::Kind::Background
+                     : verb == "foreground" ? ScriptCommand::Kind::Foreground
+                     : verb == "dump"       ? ScriptCommand::Kind::Dump
+                                            : ScriptCommand::Kind::Quit;
+        } else if (verb == "video-ready") {
+            if (w.size() != 2 || (w[1] != "on" && w[1] != "off")) {
+                return fail("video-ready takes on or off");
+            }
+            c.kind = ScriptCommand::Kind::VideoReady;
+            c.flag = w[1] == "on";
+        } else if (verb == "shot") {
+            if (w.size() != 2 || !isSafeShotName(w[1])) {
+                return fail("shot takes one NAME of letters, digits, \"-\", \"_\" and \".\"");
+            }
+            c.kind = ScriptCommand::Kind::Shot;
+            c.name = w[1];
+        } else {
+            return fail("unknown command \"" + verb + "\"");
+        }
+        commands.push_back(std::move(c));
+    }
+    out = std::move(commands);
+    return true;
+}
+
+}  // namespace desktop

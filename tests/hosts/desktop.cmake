@@ -1,0 +1,1 @@
+coinkeep_tests(desktop DIR desktop DEPS ck_desktop)

@@ -1,0 +1,149 @@
+#include <gtest/gtest.h>
+#include <picojson.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "desktop/desktop_platform_host.h"
+#include "services/native_code_launcher.h"
+
+namespace desktop {
+namespace {
+
+namespace fs = std::filesystem;
+
+class DesktopPlatformHostTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        _dir = fs::temp_directory_path() / ("coinkeep-host-" + std::to_string(::getpid()) + "-" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(_dir);
+        fs::create_directories(_dir);
+    }
+    void TearDown() override {
+        NativeCodeLauncher::setHost(nullptr);
+        fs::remove_all(_dir);
+    }
+    std::vector<picojson::value> hostLog() const {
+        std::ifstream in(_dir / "host.log");
+        std::vector<picojson::value> lines;
+        for (std::string line; std::getline(in, line);) {
+            picojson::value v;
+            EXPECT_EQ(picojson::parse(v, line), "") << line;
+            lines.push_back(v);
+        }
+        return lines;
+    }
+    picojson::value readJson(const fs::path& path) const {
+        std::ifstream in(path);
+        std::stringstream s;
+        s << in.rdbuf();
+        picojson::value v;
+        EXPECT_EQ(picojson::parse(v, s.str()), "");
+        return v;
+    }
+    DesktopPlatformHost::Config config() const {
+        DesktopPlatformHost::Config c;
+        c.dataDir = _dir.string();
+        c.installed = {"com.example.other"};
+        return c;
+    }
+    fs::path _dir;
+    engine::VirtualClock _clock{1'800'000'000};
+};
+
+TEST_F(DesktopPlatformHostTest, NotificationsAreAddedReplacedAndCancelledById) {
+    {
+        DesktopPlatformHost host(config(), _clock);
+        host.showLocalNotification("first", 60, 10);
+        host.showLocalNotification("second", 120, 11);
+        _clock.advance(5);
+        host.showLocalNotification("again", 30, 10);
+        host.cancelLocalNotification(11);
+        host.cancelLocalNotification(99);
+    }
+    picojson::value list = readJson(_dir / "notifications.json");
+    ASSERT_TRUE(list.is<picojson::array>());
+    ASSERT_EQ(list.get<picojson::array>().size(), 1u);
+    picojson::value n = list.get<picojson::array>()[0];
+    EXPECT_EQ(n.get("id").get<int64_t>(), 10);
+    EXPECT_EQ(n.get("text").get<std::string>(), "again");
+    EXPECT_EQ(n.get("at").get<int64_t>(), 1'800'000'035);
+
+    // A later run starts from the file.
+    DesktopPlatformHost again(config(), _clock);
+    ASSERT_EQ(again.getNotifications().size(), 1u);
+    EXPECT_EQ(again.getNotifications()[0].text, "again");
+
+    auto log = hostLog();
+    ASSERT_EQ(log.size(), 5u);
+    EXPECT_EQ(log[0].get("call").get<std::string>(), "showLocalNotification");
+    EXPECT_EQ(log[0].get("time").get<int64_t>(), 1'800'000'000);
+    EXPECT_EQ(log[0].get("args").serialize(), "[\"first\",60,10]");
+    EXPECT_EQ(log[4].get("args").serialize(), "[99]");
+}
+
+TEST_F(DesktopPlatformHostTest, VideoCompletesOnceAfterItsGameTime) {
+    DesktopPlatformHost host(config(), _clock);
+    NativeCodeLauncher::setHost(&host);
+    int rewards = 0;
+    ASSERT_TRUE(NativeCodeLauncher::isPreparedMovie());
+    NativeCodeLauncher::playMovie([&] { ++rewards; });
+    EXPECT_FALSE(NativeCodeLauncher::isPreparedMovie());  // one video at a time
+    host.update(0.5);
+    EXPECT_EQ(rewards, 0);
+    host.update(0.5);
+    EXPECT_EQ(rewards, 1);
+    host.update(5);
+    EXPECT_EQ(rewards, 1);
+    EXPECT_FALSE(NativeCodeLauncher::hasPendingMovieCallback());
+
+    std::vector<std::string> calls;
+    for (const auto& line : hostLog()) {
+        calls.push_back(line.get("call").get<std::string>());
+    }
+    EXPECT_EQ(calls, (std::vector<std::string>{"isPreparedMovie", "playMovie", "isPreparedMovie",
+                                               "didCompleteShowMovie", "loadRewardedVideoAd"}));
+}
+
+TEST_F(DesktopPlatformHostTest, NoVideoReadyMeansNoCompletion) {
+    DesktopPlatformHost::Config c = config();
+    c.videoReady = false;
+    DesktopPlatformHost host(c, _clock);
+    NativeCodeLauncher::setHost(&host);
+    int rewards = 0;
+    EXPECT_FALSE(NativeCodeLauncher::isPreparedMovie());
+    NativeCodeLauncher::playMovie([&] { ++rewards; });
+    host.update(10);
+    EXPECT_EQ(rewards, 0);
+}
+
+TEST_F(DesktopPlatformHostTest, InstalledSharesAndUrls) {
+    std::vector<std::string> opened;
+    DesktopPlatformHost::Config c = config();
+    c.urlOpener = [&](const std::string& url) { opened.push_back(url); };
+    DesktopPlatformHost host(c, _clock);
+    EXPECT_TRUE(host.isInstalled("com.example.other"));
+    EXPECT_FALSE(host.isInstalled("com.example.none"));
+
+    std::string external = host.getExternalPath();
+    ASSERT_EQ(external.back(), '/');
+    { std::ofstream(external + "shot.png") << "png bytes"; }
+    host.openShareDialog("I earned 100 coins", external + "shot.png");
+    int pictures = 0, texts = 0;
+    for (const auto& entry : fs::directory_iterator(_dir / "shares")) {
+        pictures += entry.path().extension() == ".png";
+        texts += entry.path().extension() == ".txt";
+    }
+    EXPECT_EQ(pictures, 1);
+    EXPECT_EQ(texts, 1);
+
+    host.openUrl("https://example.com/apps");
+    host.openUrl("market://details?id=com.example.other");
+    host.openUrl("file:///etc/passwd");
+    EXPECT_EQ(opened, (std::vector<std::string>{"https://example.com/apps"}));
+}
+
+}  // namespace
+}  // namespace desktop

@@ -1,0 +1,93 @@
+#include <gtest/gtest.h>
+
+#include "desktop/options.h"
+#include "desktop/script.h"
+
+namespace desktop {
+namespace {
+
+using Kind = ScriptCommand::Kind;
+
+TEST(ScriptTest, ParsesEveryCommand) {
+    const char* text =
+        "# a tour\n"
+        "wait 1.5\n"
+        "tap 320 600   # the castle\n"
+        "\n"
+        "drag 320 400 320 800 0.5\n"
+        "key back\nbackground\nforeground\nsleep 3600\nvideo-ready off\nshot castle_1\ndump\nquit\n";
+    std::vector<ScriptCommand> commands;
+    std::string error;
+    ASSERT_TRUE(parseScript(text, commands, error)) << error;
+    std::vector<Kind> kinds;
+    for (const auto& c : commands) {
+        kinds.push_back(c.kind);
+    }
+    EXPECT_EQ(kinds, (std::vector<Kind>{Kind::Wait, Kind::Tap, Kind::Drag, Kind::KeyBack, Kind::Background,
+                                        Kind::Foreground, Kind::Sleep, Kind::VideoReady, Kind::Shot, Kind::Dump,
+                                        Kind::Quit}));
+    EXPECT_DOUBLE_EQ(commands[0].seconds, 1.5);
+    EXPECT_EQ(commands[1].from, engine::Vec2(320, 600));
+    EXPECT_EQ(commands[1].line, 3);
+    EXPECT_EQ(commands[2].to, engine::Vec2(320, 800));
+    EXPECT_DOUBLE_EQ(commands[2].seconds, 0.5);
+    EXPECT_FALSE(commands[7].flag);
+    EXPECT_EQ(commands[8].name, "castle_1");
+}
+
+TEST(ScriptTest, RefusesMalformedLinesWithTheirNumber) {
+    struct Case {
+        const char* text;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"wait\n", "line 1: wait takes"},
+        {"wait -1\n", "line 1: wait takes"},
+        {"wait 1\ntap 3\n", "line 2: tap takes"},
+        {"tap 1 y\n", "line 1: tap takes"},
+        {"drag 1 2 3 4\n", "line 1: drag takes"},
+        {"key home\n", "line 1: the only key"},
+        {"shot ../../etc/x\n", "line 1: shot takes"},
+        {"shot\n", "line 1: shot takes"},
+        {"video-ready maybe\n", "line 1: video-ready takes"},
+        {"dance\n", "line 1: unknown command"},
+        {"quit now\n", "line 1: quit takes no"},
+        {"wait nan\n", "line 1: wait takes"},
+    };
+    for (const Case& c : cases) {
+        std::vector<ScriptCommand> commands;
+        std::string error;
+        EXPECT_FALSE(parseScript(c.text, commands, error)) << c.text;
+        EXPECT_EQ(error.rfind(c.message, 0), 0u) << c.text << " gave " << error;
+        EXPECT_TRUE(commands.empty());
+    }
+}
+
+TEST(OptionsTest, ParsesAndChecksValues) {
+    HostOptions o;
+    std::string error;
+    ASSERT_TRUE(parseOptions({"--headless", "--data-dir", "/tmp/d", "--now", "1700000000", "--seed", "7", "--lang",
+                              "zh-tw", "--installed", "a.b,c.d", "--video-ready", "off", "--strict-assets"},
+                             o, error))
+        << error;
+    EXPECT_TRUE(o.headless);
+    EXPECT_EQ(o.dataDir, "/tmp/d");
+    EXPECT_EQ(o.screenshotDir, "/tmp/d");
+    EXPECT_EQ(o.now, 1700000000);
+    EXPECT_EQ(o.seed, 7u);
+    EXPECT_EQ(o.lang, "zh-tw");
+    EXPECT_EQ(o.installed, (std::vector<std::string>{"a.b", "c.d"}));
+    EXPECT_FALSE(o.videoReady);
+    EXPECT_TRUE(o.strictAssets);
+
+    const std::vector<std::vector<std::string>> bad = {
+        {"--now", "soon"}, {"--seed", "-1"}, {"--lang", "en"}, {"--video-ready", "yes"}, {"--data-dir"}, {"--fly"}};
+    for (const auto& args : bad) {
+        HostOptions other;
+        EXPECT_FALSE(parseOptions(args, other, error)) << args[0];
+        EXPECT_FALSE(error.empty());
+    }
+}
+
+}  // namespace
+}  // namespace desktop
