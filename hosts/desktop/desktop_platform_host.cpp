@@ -15,13 +15,17 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string jsonString(const std::string& s) { return picojson::value(s).serialize(); }
+std::string jsonString(const std::string& s) {
+    return picojson::value(s).serialize();
+}
 
 std::string jsonArgs(std::initializer_list<picojson::value> values) {
     return picojson::value(picojson::array(values)).serialize();
 }
 
-picojson::value num(int64_t n) { return picojson::value(n); }
+picojson::value num(int64_t n) {
+    return picojson::value(n);
+}
 
 // Writes `text` to `path` through a temporary file and a rename, so a reader never sees half a file.
 bool writeWhole(const fs::path& path, const std::string& text) {
@@ -82,8 +86,8 @@ void DesktopPlatformHost::loadNotifications() {
             !text->second.is<std::string>() || !at->second.is<int64_t>()) {
             continue;
         }
-        _notifications.push_back({static_cast<int>(id->second.get<int64_t>()), text->second.get<std::string>(),
-                                  at->second.get<int64_t>()});
+        _notifications.push_back({static_cast<int>(id->second.get<int64_t>()),
+                                  text->second.get<std::string>(), at->second.get<int64_t>()});
     }
 }
 
@@ -128,14 +132,18 @@ void DesktopPlatformHost::sendScreen(const std::string& name) {
     record("sendScreen", jsonArgs({picojson::value(name)}));
 }
 
-void DesktopPlatformHost::showAdmobInterstitial() { record("showAdmobInterstitial", "[]"); }
+void DesktopPlatformHost::showAdmobInterstitial() {
+    record("showAdmobInterstitial", "[]");
+}
 
 bool DesktopPlatformHost::isInstalled(const std::string& storeId) {
     record("isInstalled", jsonArgs({picojson::value(storeId)}));
     return std::find(_config.installed.begin(), _config.installed.end(), storeId) != _config.installed.end();
 }
 
-void DesktopPlatformHost::loadRewardedVideoAd() { record("loadRewardedVideoAd", "[]"); }
+void DesktopPlatformHost::loadRewardedVideoAd() {
+    record("loadRewardedVideoAd", "[]");
+}
 
 bool DesktopPlatformHost::isPreparedMovie() {
     record("isPreparedMovie", "[]");

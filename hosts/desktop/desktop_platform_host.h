@@ -15,7 +15,7 @@ namespace desktop {
 // time of game time, on the main thread, from `update`; a share copies the picture and the text
 // under DIR/shares/.
 class DesktopPlatformHost : public PlatformHost {
-public:
+  public:
     struct Config {
         std::string dataDir;                 // ends without "/"
         std::vector<std::string> installed;  // store identifiers that count as installed
@@ -53,7 +53,7 @@ public:
     };
     const std::vector<Notification>& getNotifications() const { return _notifications; }
 
-private:
+  private:
     // Appends one line to host.log. `args` is a JSON array text.
     void record(const std::string& call, const std::string& args);
     void loadNotifications();

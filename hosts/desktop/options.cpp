@@ -68,22 +68,29 @@ bool parseOptions(const std::vector<std::string>& args, HostOptions& out, std::s
         } else if (arg == "--help" || arg == "-h") {
             out.help = true;
         } else if (arg == "--data-dir") {
-            if (!value(out.dataDir)) return false;
+            if (!value(out.dataDir))
+                return false;
         } else if (arg == "--assets") {
-            if (!value(out.assetsDir)) return false;
+            if (!value(out.assetsDir))
+                return false;
         } else if (arg == "--script") {
-            if (!value(out.scriptPath)) return false;
+            if (!value(out.scriptPath))
+                return false;
         } else if (arg == "--screenshot-dir") {
-            if (!value(out.screenshotDir)) return false;
+            if (!value(out.screenshotDir))
+                return false;
         } else if (arg == "--promo-url") {
-            if (!value(v)) return false;
+            if (!value(v))
+                return false;
             out.promoUrl = v;
         } else if (arg == "--installed") {
-            if (!value(v)) return false;
+            if (!value(v))
+                return false;
             out.installed = splitComma(v);
         } else if (arg == "--now") {
             int64_t now = 0;
-            if (!value(v)) return false;
+            if (!value(v))
+                return false;
             if (!parseInt64(v, now)) {
                 error = "--now takes Unix seconds, not \"" + v + "\"";
                 return false;
@@ -91,21 +98,24 @@ bool parseOptions(const std::vector<std::string>& args, HostOptions& out, std::s
             out.now = now;
         } else if (arg == "--seed") {
             int64_t seed = 0;
-            if (!value(v)) return false;
+            if (!value(v))
+                return false;
             if (!parseInt64(v, seed) || seed < 0 || seed > 0xffffffffLL) {
                 error = "--seed takes a number from 0 to 4294967295, not \"" + v + "\"";
                 return false;
             }
             out.seed = static_cast<uint32_t>(seed);
         } else if (arg == "--lang") {
-            if (!value(v)) return false;
+            if (!value(v))
+                return false;
             if (v != "ja" && v != "zh-tw") {
                 error = "--lang takes ja or zh-tw, not \"" + v + "\"";
                 return false;
             }
             out.lang = v;
         } else if (arg == "--video-ready") {
-            if (!value(v)) return false;
+            if (!value(v))
+                return false;
             if (v != "on" && v != "off") {
                 error = "--video-ready takes on or off, not \"" + v + "\"";
                 return false;

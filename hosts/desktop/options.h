@@ -9,11 +9,11 @@ namespace desktop {
 
 // The command line of coinkeep.
 struct HostOptions {
-    std::string dataDir;        // writable directory; default $XDG_DATA_HOME/coinkeep
-    std::string assetsDir;      // where the built assets are
-    bool headless = false;      // no window even where there is a display
-    std::string scriptPath;     // "-" reads the script from standard input
-    std::string screenshotDir;  // where `shot NAME` writes NAME.png; default: the data directory
+    std::string dataDir;         // writable directory; default $XDG_DATA_HOME/coinkeep
+    std::string assetsDir;       // where the built assets are
+    bool headless = false;       // no window even where there is a display
+    std::string scriptPath;      // "-" reads the script from standard input
+    std::string screenshotDir;   // where `shot NAME` writes NAME.png; default: the data directory
     std::optional<int64_t> now;  // headless start time (Unix seconds); default: the real time
     uint32_t seed = 1;
     std::string lang;  // "ja" or "zh-tw": the language of a new player

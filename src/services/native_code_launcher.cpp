@@ -8,8 +8,12 @@ PlatformHost* g_host = nullptr;
 std::function<void()> g_pendingMovieCallback;
 }  // namespace
 
-void NativeCodeLauncher::setHost(PlatformHost* host) { g_host = host; }
-PlatformHost* NativeCodeLauncher::getHost() { return g_host; }
+void NativeCodeLauncher::setHost(PlatformHost* host) {
+    g_host = host;
+}
+PlatformHost* NativeCodeLauncher::getHost() {
+    return g_host;
+}
 
 void NativeCodeLauncher::setLocalNotification(const std::string& text, int delaySeconds, int id) {
     if (g_host) {
@@ -74,7 +78,9 @@ void NativeCodeLauncher::openShareDialog(const std::string& text, const std::str
     }
 }
 
-std::string NativeCodeLauncher::getExternalPath() { return g_host ? g_host->getExternalPath() : std::string(); }
+std::string NativeCodeLauncher::getExternalPath() {
+    return g_host ? g_host->getExternalPath() : std::string();
+}
 
 void NativeCodeLauncher::openUrl(const std::string& url) {
     if (g_host) {
@@ -94,4 +100,6 @@ void NativeCodeLauncher::didCompleteShowMovie() {
     }
 }
 
-bool NativeCodeLauncher::hasPendingMovieCallback() { return static_cast<bool>(g_pendingMovieCallback); }
+bool NativeCodeLauncher::hasPendingMovieCallback() {
+    return static_cast<bool>(g_pendingMovieCallback);
+}

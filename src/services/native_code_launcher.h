@@ -8,7 +8,7 @@ class PlatformHost;
 // The game's one way to reach the platform: static operations that forward to the installed host.
 // Without a host every operation does nothing and answers its default (false, empty text).
 class NativeCodeLauncher {
-public:
+  public:
     // Installs the host (not owned; it must outlive its use). Null removes it.
     static void setHost(PlatformHost* host);
     static PlatformHost* getHost();

@@ -6,7 +6,7 @@
 // activity, under the host's own names, plus the engine's open-URL service. The desktop host records
 // and simulates these; the Android host calls the host activity through JNI.
 class PlatformHost {
-public:
+  public:
     virtual ~PlatformHost() = default;
 
     // Schedules a local notification `delaySeconds` from now under `id` (replacing one with that id).

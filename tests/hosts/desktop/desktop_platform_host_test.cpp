@@ -14,7 +14,7 @@ namespace {
 namespace fs = std::filesystem;
 
 class DesktopPlatformHostTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         _dir = fs::temp_directory_path() / ("coinkeep-host-" + std::to_string(::getpid()) + "-" +
                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());

@@ -24,8 +24,8 @@ TEST(ScriptTest, ParsesEveryCommand) {
         kinds.push_back(c.kind);
     }
     EXPECT_EQ(kinds, (std::vector<Kind>{Kind::Wait, Kind::Tap, Kind::Drag, Kind::KeyBack, Kind::Background,
-                                        Kind::Foreground, Kind::Sleep, Kind::VideoReady, Kind::Shot, Kind::Dump,
-                                        Kind::Quit}));
+                                        Kind::Foreground, Kind::Sleep, Kind::VideoReady, Kind::Shot,
+                                        Kind::Dump, Kind::Quit}));
     EXPECT_DOUBLE_EQ(commands[0].seconds, 1.5);
     EXPECT_EQ(commands[1].from, engine::Vec2(320, 600));
     EXPECT_EQ(commands[1].line, 3);
@@ -66,9 +66,10 @@ TEST(ScriptTest, RefusesMalformedLinesWithTheirNumber) {
 TEST(OptionsTest, ParsesAndChecksValues) {
     HostOptions o;
     std::string error;
-    ASSERT_TRUE(parseOptions({"--headless", "--data-dir", "/tmp/d", "--now", "1700000000", "--seed", "7", "--lang",
-                              "zh-tw", "--installed", "a.b,c.d", "--video-ready", "off", "--strict-assets"},
-                             o, error))
+    ASSERT_TRUE(
+        parseOptions({"--headless", "--data-dir", "/tmp/d", "--now", "1700000000", "--seed", "7", "--lang",
+                      "zh-tw", "--installed", "a.b,c.d", "--video-ready", "off", "--strict-assets"},
+                     o, error))
         << error;
     EXPECT_TRUE(o.headless);
     EXPECT_EQ(o.dataDir, "/tmp/d");
@@ -80,8 +81,9 @@ TEST(OptionsTest, ParsesAndChecksValues) {
     EXPECT_FALSE(o.videoReady);
     EXPECT_TRUE(o.strictAssets);
 
-    const std::vector<std::vector<std::string>> bad = {
-        {"--now", "soon"}, {"--seed", "-1"}, {"--lang", "en"}, {"--video-ready", "yes"}, {"--data-dir"}, {"--fly"}};
+    const std::vector<std::vector<std::string>> bad = {{"--now", "soon"}, {"--seed", "-1"},
+                                                       {"--lang", "en"},  {"--video-ready", "yes"},
+                                                       {"--data-dir"},    {"--fly"}};
     for (const auto& args : bad) {
         HostOptions other;
         EXPECT_FALSE(parseOptions(args, other, error)) << args[0];
