@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Fails when a C++ file is not as clang-format writes it, or a text file breaks .editorconfig
-# (UTF-8, LF line ends, a final newline, no trailing spaces, no tabs outside Makefiles and TSV tables).
+# (UTF-8, LF line ends, a final newline, no trailing spaces, no tabs outside Makefiles, property lists and tab-separated tables).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 mapfile -t cpp < <(git ls-files -co --exclude-standard -- '*.cpp' '*.h' | while read -r f; do [ -f "$f" ] && echo "$f"; done)
@@ -20,7 +20,7 @@ while read -r f; do
     if grep -nq '[[:blank:]]$' "$f"; then echo "$f: trailing whitespace"; status=1; fi
     if [ -s "$f" ] && [ -n "$(tail -c1 "$f")" ]; then echo "$f: no final newline"; status=1; fi
     case "$f" in
-        Makefile|*.mk|*.tsv) ;;
+        Makefile|*.mk|*.tsv|*.plist|assets/text/keys.txt) ;;
         *) if grep -q $'\t' "$f"; then echo "$f: tab"; status=1; fi ;;
     esac
 done < <(git ls-files -co --exclude-standard)
