@@ -1,0 +1,28 @@
+#pragma once
+
+#include <functional>
+#include <mutex>
+#include <vector>
+
+namespace android_jni {
+
+// Work that another thread hands to the game's main thread: the host activity reports on its own
+// thread, while the game's state and nodes may be touched only on the main thread, which runs the
+// work from its frame loop.
+class MainThreadQueue {
+  public:
+    static MainThreadQueue& getInstance();
+
+    // Any thread.
+    void post(std::function<void()> work);
+    // Runs, in order, the work posted before this call (work posted meanwhile waits for the next
+    // call); answers how much ran. Main thread.
+    size_t runPending();
+    size_t getPendingCount() const;
+
+  private:
+    mutable std::mutex _mutex;
+    std::vector<std::function<void()>> _work;
+};
+
+}  // namespace android_jni

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "desktop/options.h"
+#include "desktop/session.h"
+#include "engine/base/clock.h"
+#include "engine/base/random.h"
+#include "services/state_bridge.h"
+
+class AppDelegate;
+
+namespace engine::platform {
+class FileSettingsStore;
+class SdlAudioEngine;
+}
+namespace engine::render {
+class Renderer;
+}
+
+namespace desktop {
+
+class DesktopPlatformHost;
+
+// Everything the game needs from the desktop, made from the command line: the data directory, the
+// asset search path, the settings file, the clock (virtual when headless), the random source, the
+// recorded host, and the application object itself.
+class GameSetup {
+  public:
+    GameSetup(const HostOptions& options, bool headless);
+    ~GameSetup();
+
+    // Creates the data directory and installs the services; false with a message when it cannot.
+    bool prepare(std::string& error);
+    Session::Parts sessionParts(engine::render::Renderer* renderer);
+    // Writes the settings out; call after the session has quit.
+    void finish();
+
+  private:
+    HostOptions _options;
+    bool _headless;
+    std::string _dataDir;
+    std::unique_ptr<engine::VirtualClock> _virtualClock;
+    std::unique_ptr<engine::SystemClock> _systemClock;
+    engine::SeededRandom _random;
+    std::unique_ptr<engine::platform::FileSettingsStore> _settings;
+    std::unique_ptr<DesktopPlatformHost> _host;
+    std::unique_ptr<BridgeStateHost> _stateHost;
+    TranslateTextSource _texts;
+    std::unique_ptr<engine::platform::SdlAudioEngine> _audio;
+    std::unique_ptr<AppDelegate> _app;
+};
+
+}  // namespace desktop

@@ -1,0 +1,61 @@
+#include "desktop/script_runner.h"
+
+#include "desktop/session.h"
+#include "engine/base/log.h"
+
+namespace desktop {
+
+int runScript(Session& session, const std::vector<ScriptCommand>& commands, std::ostream& out) {
+    int status = 0;
+    for (const ScriptCommand& command : commands) {
+        if (session.isEnded()) {
+            break;
+        }
+        using Kind = ScriptCommand::Kind;
+        switch (command.kind) {
+            case Kind::Wait:
+                session.runFrames(Session::framesFor(command.seconds));
+                break;
+            case Kind::Tap:
+                session.tap(command.from);
+                break;
+            case Kind::Drag:
+                session.drag(command.from, command.to, command.seconds);
+                break;
+            case Kind::KeyBack:
+                session.keyBack();
+                break;
+            case Kind::Background:
+                session.background();
+                break;
+            case Kind::Foreground:
+                session.foreground();
+                break;
+            case Kind::Sleep:
+                session.sleep(command.seconds);
+                break;
+            case Kind::VideoReady:
+                session.setVideoReady(command.flag);
+                break;
+            case Kind::Shot: {
+                std::string error;
+                if (!session.shot(command.name, error)) {
+                    engine::log::error("line %d: shot %s: %s", command.line, command.name.c_str(), error.c_str());
+                    status = 1;
+                }
+                break;
+            }
+            case Kind::Dump:
+                out << session.dump() << '\n';
+                out.flush();
+                break;
+            case Kind::Quit:
+                session.quit();
+                break;
+        }
+    }
+    session.quit();
+    return status;
+}
+
+}  // namespace desktop

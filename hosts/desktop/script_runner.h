@@ -1,0 +1,17 @@
+#pragma once
+
+#include <ostream>
+#include <vector>
+
+#include "desktop/script.h"
+
+namespace desktop {
+
+class Session;
+
+// Plays a parsed script on a started session; `dump` prints to `out`. When the script ends without
+// `quit`, the session quits as if it had. Answers the exit status: 0, or 1 when a shot could not be
+// written.
+int runScript(Session& session, const std::vector<ScriptCommand>& commands, std::ostream& out);
+
+}  // namespace desktop

@@ -1,0 +1,169 @@
+#include "desktop/session.h"
+
+#include <cmath>
+#include <filesystem>
+
+#include "desktop/desktop_platform_host.h"
+#include "engine/base/log.h"
+#include "engine/input/event_dispatcher.h"
+#include "engine/platform/application.h"
+#include "engine/render/image_io.h"
+#include "engine/render/renderer.h"
+#include "engine/scene/director.h"
+
+namespace desktop {
+
+namespace {
+
+constexpr int TOUCH_ID = 0;
+
+}  // namespace
+
+Session::Session(Parts parts) : _parts(std::move(parts)) {}
+
+bool Session::start() {
+    return _parts.app->applicationDidFinishLaunching();
+}
+
+int Session::framesFor(double seconds) {
+    return std::max(0, static_cast<int>(std::lround(seconds * 60.0)));
+}
+
+void Session::frame(float dt, bool draw) {
+    if (_parts.perFrame) {
+        _parts.perFrame();
+    }
+    if (_background) {
+        return;
+    }
+    if (_parts.clock && ++_framesInSecond >= 60) {
+        _framesInSecond = 0;
+        _parts.clock->advance(1);
+    }
+    if (_parts.host) {
+        _parts.host->update(dt);
+    }
+    auto* director = engine::Director::getInstance();
+    director->step(dt);
+    if (draw && _parts.renderer) {
+        _parts.renderer->beginFrame(engine::Color4B(0, 0, 0, 255));
+        director->drawScene(*_parts.renderer);
+        _parts.renderer->endFrame();
+        if (_parts.afterDrawnFrame) {
+            _parts.afterDrawnFrame();
+        }
+    }
+}
+
+void Session::runFrames(int count, float dt) {
+    for (int i = 0; i < count && !isEnded(); ++i) {
+        frame(dt, _parts.drawEveryFrame);
+    }
+}
+
+void Session::tap(const engine::Vec2& at) {
+    auto* dispatcher = engine::Director::getInstance()->getEventDispatcher();
+    dispatcher->dispatchTouchBegan(TOUCH_ID, at);
+    frame(FRAME_SECONDS, _parts.drawEveryFrame);
+    dispatcher->dispatchTouchEnded(TOUCH_ID, at);
+    frame(FRAME_SECONDS, _parts.drawEveryFrame);
+}
+
+void Session::touchBegan(const engine::Vec2& at) {
+    engine::Director::getInstance()->getEventDispatcher()->dispatchTouchBegan(TOUCH_ID, at);
+}
+
+void Session::touchMoved(const engine::Vec2& at) {
+    engine::Director::getInstance()->getEventDispatcher()->dispatchTouchMoved(TOUCH_ID, at);
+}
+
+void Session::touchEnded(const engine::Vec2& at) {
+    engine::Director::getInstance()->getEventDispatcher()->dispatchTouchEnded(TOUCH_ID, at);
+}
+
+void Session::drag(const engine::Vec2& from, const engine::Vec2& to, double seconds) {
+    auto* dispatcher = engine::Director::getInstance()->getEventDispatcher();
+    const int steps = std::max(1, framesFor(seconds));
+    dispatcher->dispatchTouchBegan(TOUCH_ID, from);
+    frame(FRAME_SECONDS, _parts.drawEveryFrame);
+    for (int i = 1; i <= steps; ++i) {
+        const float t = static_cast<float>(i) / static_cast<float>(steps);
+        dispatcher->dispatchTouchMoved(TOUCH_ID, from + (to - from) * t);
+        frame(FRAME_SECONDS, _parts.drawEveryFrame);
+    }
+    dispatcher->dispatchTouchEnded(TOUCH_ID, to);
+    frame(FRAME_SECONDS, _parts.drawEveryFrame);
+}
+
+void Session::keyBack() {
+    engine::Director::getInstance()->getEventDispatcher()->dispatchKeyReleased(engine::KeyCode::Back);
+    frame(FRAME_SECONDS, _parts.drawEveryFrame);
+}
+
+void Session::background() {
+    if (_background) {
+        return;
+    }
+    _parts.app->applicationDidEnterBackground();
+    _background = true;
+}
+
+void Session::foreground() {
+    if (!_background) {
+        return;
+    }
+    _background = false;
+    _parts.app->applicationWillEnterForeground();
+}
+
+void Session::sleep(double seconds) {
+    if (_parts.clock) {
+        _parts.clock->advance(static_cast<int64_t>(std::llround(seconds)));
+    }
+}
+
+void Session::setVideoReady(bool ready) {
+    if (_parts.host) {
+        _parts.host->setVideoReady(ready);
+    }
+}
+
+bool Session::shot(const std::string& name, std::string& error) {
+    if (!_parts.renderer) {
+        error = "no renderer: screenshots need pixels";
+        return false;
+    }
+    auto* director = engine::Director::getInstance();
+    _parts.renderer->beginFrame(engine::Color4B(0, 0, 0, 255));
+    director->drawScene(*_parts.renderer);
+    engine::render::RgbaImage image;
+    const bool read = _parts.renderer->readPixels(image);
+    _parts.renderer->endFrame();
+    if (!read) {
+        error = "the renderer could not read its pixels";
+        return false;
+    }
+    std::error_code ec;
+    std::filesystem::create_directories(_parts.screenshotDir, ec);
+    const std::string path = (std::filesystem::path(_parts.screenshotDir) / (name + ".png")).string();
+    if (!engine::render::savePng(image, path, error)) {
+        return false;
+    }
+    engine::log::info("screenshot %s", path.c_str());
+    return true;
+}
+
+std::string Session::dump() const {
+    return _parts.dumpState ? _parts.dumpState() : std::string("{}");
+}
+
+void Session::quit() {
+    background();
+    _quit = true;
+}
+
+bool Session::isEnded() const {
+    return _quit || engine::Director::getInstance()->isEnded();
+}
+
+}  // namespace desktop

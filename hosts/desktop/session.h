@@ -1,0 +1,86 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/base/clock.h"
+#include "engine/base/vec2.h"
+
+namespace engine::platform {
+class Application;
+}
+namespace engine::render {
+class Renderer;
+}
+
+namespace desktop {
+
+class DesktopPlatformHost;
+
+// One run of the game on the desktop: the frames, the touches and keys, the lifecycle and the records
+// that a script or a window drives. Headless runs step by exactly 1/60 s and move the virtual clock one
+// second every 60 frames, so a scripted run is repeatable to the coin.
+class Session {
+  public:
+    static constexpr float FRAME_SECONDS = 1.0f / 60.0f;
+
+    struct Parts {
+        engine::platform::Application* app = nullptr;
+        engine::render::Renderer* renderer = nullptr;  // null: no pixels (shots fail)
+        DesktopPlatformHost* host = nullptr;
+        engine::VirtualClock* clock = nullptr;  // null: the real clock runs by itself
+        std::string screenshotDir;
+        // The player state as one JSON object, for `dump`.
+        std::function<std::string()> dumpState;
+        // Work the host does once per frame before the game's step (network results, for example).
+        std::function<void()> perFrame;
+        // Window runs draw every frame; headless runs draw only for shots.
+        bool drawEveryFrame = false;
+        // Runs after each drawn frame: a window waits there for the next frame's time and reads its
+        // events.
+        std::function<void()> afterDrawnFrame;
+    };
+
+    explicit Session(Parts parts);
+    void setAfterDrawnFrame(std::function<void()> callback) { _parts.afterDrawnFrame = std::move(callback); }
+
+    // Runs applicationDidFinishLaunching; false when the app refused to start.
+    bool start();
+
+    // Runs `count` frames of `dt` seconds each, drawing the last one.
+    void runFrames(int count, float dt = FRAME_SECONDS);
+    // Game time in seconds, as whole frames of 1/60 s.
+    static int framesFor(double seconds);
+
+    void tap(const engine::Vec2& at);
+    // A single touch phase at once, with no frame run: for window input.
+    void touchBegan(const engine::Vec2& at);
+    void touchMoved(const engine::Vec2& at);
+    void touchEnded(const engine::Vec2& at);
+    void drag(const engine::Vec2& from, const engine::Vec2& to, double seconds);
+    void keyBack();
+    void background();
+    void foreground();
+    // The wall clock jumps ahead with no frames run.
+    void sleep(double seconds);
+    void setVideoReady(bool ready);
+    // Writes the last frame to `<screenshotDir>/<name>.png`; false with a message on failure.
+    bool shot(const std::string& name, std::string& error);
+    std::string dump() const;
+    // Goes to the background (which saves), as the phone does when the app is closed.
+    void quit();
+
+    bool isInBackground() const { return _background; }
+    bool isEnded() const;
+
+  private:
+    void frame(float dt, bool draw);
+
+    Parts _parts;
+    bool _background = false;
+    bool _quit = false;
+    int _framesInSecond = 0;
+};
+
+}  // namespace desktop

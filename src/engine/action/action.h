@@ -1,0 +1,88 @@
+#pragma once
+
+#include "engine/base/ref.h"
+
+namespace engine {
+
+class Node;
+
+// Something that changes a node over time. An action runs on one target at a time: runAction starts
+// it with the target, and each frame advances it by the frame time. Time is exact: when an action ends
+// inside a frame, step() hands back the rest of the frame, which composite actions pass on to what
+// comes next.
+class Action : public Ref {
+  public:
+    static constexpr int INVALID_TAG = -1;
+
+    // Begins a run on `target` from the target's current state.
+    virtual void startWithTarget(Node* target);
+    // Ends the run early or after it is done; the target is forgotten.
+    virtual void stop();
+    // Whether the run has ended; an action that never ends (a repeat forever) never is.
+    bool isDone() const { return _done; }
+    // Advances by dt seconds and returns the part of dt that was not needed (0 while still running).
+    virtual float step(float dt) = 0;
+
+    Node* getTarget() const { return _target; }
+    int getTag() const { return _tag; }
+    void setTag(int tag) { _tag = tag; }
+
+  protected:
+    Action() = default;
+
+    Node* _target = nullptr;
+    int _tag = INVALID_TAG;
+    // Set by the subclass when the run ends, cleared when it starts.
+    bool _done = false;
+};
+
+// An action that ends after a known duration.
+class FiniteTimeAction : public Action {
+  public:
+    float getDuration() const { return _duration; }
+
+  protected:
+    explicit FiniteTimeAction(float duration) : _duration(duration > 0 ? duration : 0) {}
+
+    float _duration;
+};
+
+// An action that interpolates over its duration. Subclasses implement update(t); this is also the way
+// for an effect on a special node (a grid, a progress bar) to be driven: override startWithTarget to
+// find the node's interface and update to apply the fraction.
+class ActionInterval : public FiniteTimeAction {
+  public:
+    void startWithTarget(Node* target) override;
+    float step(float dt) override;
+    // Applies the state at fraction t of the duration, 0 <= t <= 1; t = 1 comes exactly once, at the end.
+    virtual void update(float t) = 0;
+    double getElapsed() const { return _elapsed; }
+
+  protected:
+    explicit ActionInterval(float duration) : FiniteTimeAction(duration) {}
+
+    double _elapsed = 0;
+};
+
+// An action that does its whole work at its first step.
+class ActionInstant : public FiniteTimeAction {
+  public:
+    void startWithTarget(Node* target) override;
+    float step(float dt) override;
+
+  protected:
+    ActionInstant() : FiniteTimeAction(0) {}
+    virtual void execute() = 0;
+};
+
+// Time comparisons of actions forgive this much rounding of float frame times.
+inline constexpr double ACTION_TIME_EPSILON = 1e-6;
+
+// The factories' common tail: autorelease the new action.
+template <typename T>
+T* autoreleased(T* action) {
+    action->autorelease();
+    return action;
+}
+
+}  // namespace engine

@@ -1,0 +1,206 @@
+#include "engine/platform/file_service.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+
+#include "engine/base/log.h"
+
+namespace engine::platform {
+
+namespace {
+
+bool isRegularFile(const std::string& path) {
+    struct stat info {};
+    return !path.empty() && ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+std::string systemError(const std::string& what, const std::string& path) {
+    return what + " " + path + ": " + std::strerror(errno);
+}
+
+bool readWhole(const std::string& path, std::vector<uint8_t>& out) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
+        out.reserve(static_cast<size_t>(info.st_size));
+    }
+    uint8_t buffer[64 * 1024];
+    for (;;) {
+        ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            ::close(fd);
+            out.clear();
+            return false;
+        }
+        if (got == 0) {
+            break;
+        }
+        out.insert(out.end(), buffer, buffer + got);
+    }
+    ::close(fd);
+    return true;
+}
+
+}  // namespace
+
+FileService& FileService::getInstance() {
+    static FileService instance;
+    return instance;
+}
+
+FileService::FileService() = default;
+
+std::string FileService::asDirectory(const std::string& path) {
+    if (path.empty() || path.back() == '/') {
+        return path;
+    }
+    return path + "/";
+}
+
+void FileService::setSearchPaths(std::vector<std::string> paths) {
+    for (auto& path : paths) {
+        path = asDirectory(path);
+    }
+    std::lock_guard lock(_mutex);
+    _searchPaths = std::move(paths);
+}
+
+void FileService::addSearchPath(const std::string& path, bool front) {
+    std::string directory = asDirectory(path);
+    std::lock_guard lock(_mutex);
+    if (front) {
+        _searchPaths.insert(_searchPaths.begin(), std::move(directory));
+    } else {
+        _searchPaths.push_back(std::move(directory));
+    }
+}
+
+std::vector<std::string> FileService::getSearchPaths() const {
+    std::lock_guard lock(_mutex);
+    return _searchPaths;
+}
+
+std::string FileService::fullPathForFilename(const std::string& name) const {
+    if (name.empty() || name.find('\0') != std::string::npos) {
+        return "";
+    }
+    if (name.front() == '/') {
+        return isRegularFile(name) ? name : "";
+    }
+    std::lock_guard lock(_mutex);
+    if (_searchPaths.empty()) {
+        return isRegularFile(name) ? name : "";
+    }
+    for (const auto& directory : _searchPaths) {
+        std::string candidate = directory + name;
+        if (isRegularFile(candidate)) {
+            return candidate;
+        }
+    }
+    return "";
+}
+
+bool FileService::isFileExist(const std::string& nameOrPath) const {
+    return !fullPathForFilename(nameOrPath).empty();
+}
+
+std::vector<uint8_t> FileService::getDataFromFile(const std::string& name) const {
+    std::vector<uint8_t> data;
+    std::string path = fullPathForFilename(name);
+    if (!path.empty() && !readWhole(path, data)) {
+        log::warning("files: cannot read %s: %s", path.c_str(), std::strerror(errno));
+    }
+    return data;
+}
+
+std::string FileService::getStringFromFile(const std::string& name) const {
+    std::vector<uint8_t> data = getDataFromFile(name);
+    return std::string(data.begin(), data.end());
+}
+
+void FileService::setWritablePath(const std::string& dir) {
+    std::string directory = asDirectory(dir);
+    if (!directory.empty()) {
+        std::error_code failure;
+        std::filesystem::create_directories(directory, failure);
+        if (failure) {
+            log::warning("files: cannot create the writable directory %s: %s", directory.c_str(),
+                         failure.message().c_str());
+        }
+    }
+    std::lock_guard lock(_mutex);
+    _writablePath = std::move(directory);
+}
+
+const std::string& FileService::getWritablePath() const {
+    std::lock_guard lock(_mutex);
+    return _writablePath;
+}
+
+bool FileService::writeFileAtomically(const std::string& fullPath, std::span<const uint8_t> bytes,
+                                      std::string& error) {
+    if (fullPath.empty() || fullPath.back() == '/') {
+        error = "not a file name: \"" + fullPath + "\"";
+        return false;
+    }
+    const std::string temporary = fullPath + ".tmp" + std::to_string(::getpid());
+    int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        error = systemError("cannot create", temporary);
+        return false;
+    }
+    auto fail = [&](const std::string& what) {
+        error = systemError(what, temporary);
+        if (fd >= 0) {
+            ::close(fd);
+        }
+        ::unlink(temporary.c_str());
+        return false;
+    };
+    size_t written = 0;
+    while (written < bytes.size()) {
+        ssize_t put = ::write(fd, bytes.data() + written, bytes.size() - written);
+        if (put < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return fail("cannot write");
+        }
+        written += static_cast<size_t>(put);
+    }
+    if (::fsync(fd) != 0) {
+        return fail("cannot flush");
+    }
+    int closed = ::close(fd);
+    fd = -1;
+    if (closed != 0) {
+        return fail("cannot close");
+    }
+    if (::rename(temporary.c_str(), fullPath.c_str()) != 0) {
+        error = systemError("cannot rename " + temporary + " to", fullPath);
+        ::unlink(temporary.c_str());
+        return false;
+    }
+    // Make the rename itself durable.
+    size_t slash = fullPath.find_last_of('/');
+    std::string directory = slash == std::string::npos ? "." : fullPath.substr(0, slash == 0 ? 1 : slash);
+    int dirFd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd >= 0) {
+        ::fsync(dirFd);
+        ::close(dirFd);
+    }
+    return true;
+}
+
+}  // namespace engine::platform

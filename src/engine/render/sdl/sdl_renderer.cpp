@@ -1,0 +1,400 @@
+#include "engine/render/sdl/sdl_renderer.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/base/log.h"
+#include "engine/render/image_io.h"
+
+namespace engine::render {
+
+namespace {
+
+// The uploaded copy of a texture; destroyed with the texture unless the SDL renderer went first
+// (which destroys its textures itself).
+class SdlBackendTexture : public BackendTexture {
+  public:
+    SdlBackendTexture(SDL_Texture* texture, std::weak_ptr<SDL_Renderer*> alive)
+        : _texture(texture), _alive(std::move(alive)) {}
+    ~SdlBackendTexture() override {
+        if (_alive.lock()) {
+            SDL_DestroyTexture(_texture);
+        }
+    }
+    SDL_Texture* get() const { return _texture; }
+    // Whether the copy was made by the renderer that owns `alive` and that renderer still exists (a
+    // new renderer may live at the address of a destroyed one).
+    bool belongsTo(const std::shared_ptr<SDL_Renderer*>& alive) const {
+        return !_alive.expired() && !_alive.owner_before(alive) && !alive.owner_before(_alive);
+    }
+
+  private:
+    SDL_Texture* _texture;
+    std::weak_ptr<SDL_Renderer*> _alive;
+};
+
+constexpr float EPSILON = 1e-4f;
+
+SDL_Color toSdl(const Color4B& c) {
+    return {c.r, c.g, c.b, c.a};
+}
+
+}  // namespace
+
+std::unique_ptr<SdlRenderer> SdlRenderer::createWindow(const std::string& title, int pixelWidth,
+                                                       int pixelHeight, std::string& error) {
+    if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        error = std::string("cannot start SDL video: ") + SDL_GetError();
+        return nullptr;
+    }
+    if (pixelWidth <= 0 || pixelHeight <= 0) {
+        SDL_Rect usable{0, 0, 640, 1136};
+        if (SDL_GetDisplayUsableBounds(0, &usable) != 0) {
+            usable = {0, 0, 640, 1136};
+        }
+        Size fitted =
+            fitWindowSize({640, 1136}, {static_cast<float>(usable.w), static_cast<float>(usable.h)});
+        pixelWidth = static_cast<int>(fitted.width);
+        pixelHeight = static_cast<int>(fitted.height);
+    }
+    SDL_Window* window =
+        SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, pixelWidth,
+                         pixelHeight, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!window) {
+        error = std::string("cannot open a window: ") + SDL_GetError();
+        return nullptr;
+    }
+    SDL_Renderer* renderer =
+        SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!renderer) {
+        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    }
+    if (!renderer) {
+        error = std::string("cannot create a renderer: ") + SDL_GetError();
+        SDL_DestroyWindow(window);
+        return nullptr;
+    }
+    return std::unique_ptr<SdlRenderer>(new SdlRenderer(window, nullptr, renderer));
+}
+
+std::unique_ptr<SdlRenderer> SdlRenderer::createHeadless(int pixelWidth, int pixelHeight,
+                                                         std::string& error) {
+    if (pixelWidth <= 0 || pixelHeight <= 0) {
+        error = "headless output needs a positive size";
+        return nullptr;
+    }
+    SDL_Surface* surface =
+        SDL_CreateRGBSurfaceWithFormat(0, pixelWidth, pixelHeight, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!surface) {
+        error = std::string("cannot create the headless surface: ") + SDL_GetError();
+        return nullptr;
+    }
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+    if (!renderer) {
+        error = std::string("cannot create the software renderer: ") + SDL_GetError();
+        SDL_FreeSurface(surface);
+        return nullptr;
+    }
+    return std::unique_ptr<SdlRenderer>(new SdlRenderer(nullptr, surface, renderer));
+}
+
+Size SdlRenderer::fitWindowSize(const Size& design, const Size& display) {
+    float height = std::floor(display.height * 0.9f);
+    float width = std::floor(height * design.width / design.height);
+    if (width > display.width) {
+        width = display.width;
+        height = std::floor(width * design.height / design.width);
+    }
+    return {std::max(width, 1.0f), std::max(height, 1.0f)};
+}
+
+SdlRenderer::SdlRenderer(SDL_Window* window, SDL_Surface* surface, SDL_Renderer* renderer)
+    : _window(window),
+      _surface(surface),
+      _renderer(renderer),
+      _alive(std::make_shared<SDL_Renderer*>(renderer)) {
+    updateOutputSize();
+}
+
+SdlRenderer::~SdlRenderer() {
+    _alive.reset();
+    SDL_DestroyRenderer(_renderer);
+    if (_surface) {
+        SDL_FreeSurface(_surface);
+    }
+    if (_window) {
+        SDL_DestroyWindow(_window);
+    }
+}
+
+void SdlRenderer::setDesignWidth(float width) {
+    if (width > 0) {
+        _designWidth = width;
+        updateOutputSize();
+    }
+}
+
+void SdlRenderer::updateOutputSize() {
+    int w = 0;
+    int h = 0;
+    if (SDL_GetRendererOutputSize(_renderer, &w, &h) == 0 && w > 0 && h > 0) {
+        _pixelWidth = w;
+        _pixelHeight = h;
+    }
+    _scale = _pixelWidth > 0 ? static_cast<float>(_pixelWidth) / _designWidth : 1.0f;
+}
+
+Size SdlRenderer::getDesignSize() const {
+    // As the Director computes it: a hair below a whole number counts as that number, so that an
+    // output of exactly the design's aspect keeps the design height.
+    double scale = static_cast<double>(_pixelWidth) / _designWidth;
+    return {_designWidth, static_cast<float>(std::ceil(_pixelHeight / scale - 1e-4))};
+}
+
+AffineTransform SdlRenderer::getWorldToPixels() const {
+    return {_scale, 0, 0, -_scale, 0, static_cast<float>(_pixelHeight)};
+}
+
+void SdlRenderer::beginFrame(const Color4B& clearColor) {
+    updateOutputSize();
+    _clips.clear();
+    SDL_RenderSetClipRect(_renderer, nullptr);
+    SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(_renderer, clearColor.r, clearColor.g, clearColor.b, clearColor.a);
+    SDL_RenderClear(_renderer);
+}
+
+void SdlRenderer::endFrame() {
+    if (!_clips.empty()) {
+        log::write(log::Level::Warning, "render", "frame ended with clip rectangles still pushed");
+        _clips.clear();
+        SDL_RenderSetClipRect(_renderer, nullptr);
+    }
+    SDL_RenderPresent(_renderer);
+}
+
+void SdlRenderer::applyBlend(SDL_Texture* texture) {
+    SDL_BlendMode mode = getBlendMode() == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
+    if (texture) {
+        SDL_SetTextureBlendMode(texture, mode);
+    } else {
+        SDL_SetRenderDrawBlendMode(_renderer, mode);
+    }
+}
+
+void SdlRenderer::fillRect(const AffineTransform& toWorld, const Rect& rect, const Color4B& color) {
+    if (color.a == 0 || (!_clips.empty() && (_clips.back().w <= 0 || _clips.back().h <= 0))) {
+        return;
+    }
+    AffineTransform p = getWorldToPixels().after(toWorld);
+    applyBlend(nullptr);
+    if (std::fabs(p.b) < EPSILON && std::fabs(p.c) < EPSILON) {
+        Vec2 a = p.apply(rect.origin);
+        Vec2 b = p.apply({rect.getMaxX(), rect.getMaxY()});
+        SDL_FRect r{std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y)};
+        SDL_SetRenderDrawColor(_renderer, color.r, color.g, color.b, color.a);
+        SDL_RenderFillRectF(_renderer, &r);
+        return;
+    }
+    Vec2 corners[4] = {p.apply(rect.origin), p.apply({rect.getMaxX(), rect.getMinY()}),
+                       p.apply({rect.getMaxX(), rect.getMaxY()}), p.apply({rect.getMinX(), rect.getMaxY()})};
+    SDL_Vertex v[4];
+    for (int i = 0; i < 4; ++i) {
+        v[i] = {{corners[i].x, corners[i].y}, toSdl(color), {0, 0}};
+    }
+    const int indices[6] = {0, 1, 2, 0, 2, 3};
+    SDL_RenderGeometry(_renderer, nullptr, v, 4, indices, 6);
+}
+
+SDL_Texture* SdlRenderer::textureFor(const Texture& texture) {
+    auto* backend = static_cast<SdlBackendTexture*>(texture.getBackendTexture(this));
+    if (backend && backend->belongsTo(_alive)) {
+        return backend->get();
+    }
+    const RgbaImage& image = texture.getImage();
+    SDL_Texture* uploaded = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
+                                              image.width, image.height);
+    if (!uploaded) {
+        log::write(log::Level::Error, "render", std::string("cannot create a texture: ") + SDL_GetError());
+        return nullptr;
+    }
+    SDL_UpdateTexture(uploaded, nullptr, image.pixels.data(), image.width * 4);
+    texture.setBackendTexture(this, std::make_unique<SdlBackendTexture>(uploaded, _alive));
+    return uploaded;
+}
+
+void SdlRenderer::drawTexture(const Texture& texture, const Rect& sourcePixels,
+                              const AffineTransform& toWorld, const Rect& destLocal, const Color4B& tint,
+                              bool flipX, bool flipY) {
+    if (tint.a == 0 || destLocal.size.width <= 0 || destLocal.size.height <= 0 ||
+        (!_clips.empty() && (_clips.back().w <= 0 || _clips.back().h <= 0))) {
+        return;
+    }
+    SDL_Texture* sdlTexture = textureFor(texture);
+    if (!sdlTexture) {
+        return;
+    }
+    applyBlend(sdlTexture);
+    AffineTransform p = getWorldToPixels().after(toWorld);
+    // Texture right and texture down, in pixels per local unit.
+    Vec2 right{p.a, p.b};
+    Vec2 down{-p.c, -p.d};
+    SDL_Rect src{static_cast<int>(std::lround(sourcePixels.origin.x)),
+                 static_cast<int>(std::lround(sourcePixels.origin.y)),
+                 static_cast<int>(std::lround(sourcePixels.size.width)),
+                 static_cast<int>(std::lround(sourcePixels.size.height))};
+    float rightLength = std::hypot(right.x, right.y);
+    float downLength = std::hypot(down.x, down.y);
+    // Where `down` is `right` turned a quarter clockwise (on screen), the drawing is a rectangle
+    // turned by an angle, possibly mirrored: SDL copies it directly, which is far cheaper than triangles.
+    float cross = right.x * down.y - right.y * down.x;
+    float dot = right.x * down.x + right.y * down.y;
+    if (rightLength > EPSILON && downLength > EPSILON &&
+        std::fabs(dot) < EPSILON * rightLength * downLength * 100) {
+        bool mirrored = cross < 0;
+        bool flipH = flipX;
+        bool flipV = flipY;
+        double angle = 0;
+        if (std::fabs(right.y) < EPSILON && std::fabs(down.x) < EPSILON) {
+            // Axis-aligned: flips instead of a half turn, so that the fast copy path is taken.
+            flipH = flipH != (right.x < 0);
+            flipV = flipV != (down.y < 0);
+        } else {
+            // SDL mirrors first, then turns: the turn follows `right`, a mirror accounts for `down`.
+            angle = std::atan2(right.y, right.x) * 180.0 / M_PI;
+            flipV = flipV != mirrored;
+        }
+        int flags = (flipH ? SDL_FLIP_HORIZONTAL : 0) | (flipV ? SDL_FLIP_VERTICAL : 0);
+        float w = destLocal.size.width * rightLength;
+        float h = destLocal.size.height * downLength;
+        Vec2 centre = p.apply({destLocal.getMidX(), destLocal.getMidY()});
+        SDL_FRect dst{centre.x - w / 2, centre.y - h / 2, w, h};
+        SDL_SetTextureColorMod(sdlTexture, tint.r, tint.g, tint.b);
+        SDL_SetTextureAlphaMod(sdlTexture, tint.a);
+        SDL_RenderCopyExF(_renderer, sdlTexture, &src, &dst, angle, nullptr,
+                          static_cast<SDL_RendererFlip>(flags));
+        return;
+    }
+    // A sheared drawing: two triangles.
+    float tw = static_cast<float>(texture.getPixelsWide());
+    float th = static_cast<float>(texture.getPixelsHigh());
+    float u0 = sourcePixels.getMinX() / tw;
+    float u1 = sourcePixels.getMaxX() / tw;
+    float v0 = sourcePixels.getMinY() / th;
+    float v1 = sourcePixels.getMaxY() / th;
+    if (flipX) {
+        std::swap(u0, u1);
+    }
+    if (flipY) {
+        std::swap(v0, v1);
+    }
+    // Local bottom-left shows the bottom-left of the source (its last row).
+    Vec2 corners[4] = {p.apply(destLocal.origin), p.apply({destLocal.getMaxX(), destLocal.getMinY()}),
+                       p.apply({destLocal.getMaxX(), destLocal.getMaxY()}),
+                       p.apply({destLocal.getMinX(), destLocal.getMaxY()})};
+    SDL_FPoint uv[4] = {{u0, v1}, {u1, v1}, {u1, v0}, {u0, v0}};
+    SDL_Vertex v[4];
+    for (int i = 0; i < 4; ++i) {
+        v[i] = {{corners[i].x, corners[i].y}, toSdl(tint), uv[i]};
+    }
+    const int indices[6] = {0, 1, 2, 0, 2, 3};
+    SDL_SetTextureColorMod(sdlTexture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(sdlTexture, 255);
+    SDL_RenderGeometry(_renderer, sdlTexture, v, 4, indices, 6);
+}
+
+void SdlRenderer::drawTriangles(const Texture& texture, std::span<const Vertex> vertices) {
+    if (vertices.size() < 3 || (!_clips.empty() && (_clips.back().w <= 0 || _clips.back().h <= 0))) {
+        return;
+    }
+    SDL_Texture* sdlTexture = textureFor(texture);
+    if (!sdlTexture) {
+        return;
+    }
+    applyBlend(sdlTexture);
+    AffineTransform p = getWorldToPixels();
+    float tw = static_cast<float>(texture.getPixelsWide());
+    float th = static_cast<float>(texture.getPixelsHigh());
+    size_t count = vertices.size() - vertices.size() % 3;
+    std::vector<SDL_Vertex> converted;
+    converted.reserve(count);
+    for (size_t i = 0; i < count; ++i) {
+        const Vertex& in = vertices[i];
+        Vec2 at = p.apply(in.position);
+        converted.push_back({{at.x, at.y}, toSdl(in.color), {in.texCoord.x / tw, in.texCoord.y / th}});
+    }
+    SDL_SetTextureColorMod(sdlTexture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(sdlTexture, 255);
+    SDL_RenderGeometry(_renderer, sdlTexture, converted.data(), static_cast<int>(converted.size()), nullptr,
+                       0);
+}
+
+void SdlRenderer::pushClipRect(const Rect& worldRect) {
+    AffineTransform p = getWorldToPixels();
+    Vec2 a = p.apply(worldRect.origin);
+    Vec2 b = p.apply({worldRect.getMaxX(), worldRect.getMaxY()});
+    int x0 = static_cast<int>(std::lround(std::min(a.x, b.x)));
+    int y0 = static_cast<int>(std::lround(std::min(a.y, b.y)));
+    int x1 = static_cast<int>(std::lround(std::max(a.x, b.x)));
+    int y1 = static_cast<int>(std::lround(std::max(a.y, b.y)));
+    if (!_clips.empty()) {
+        const PixelClip& outer = _clips.back();
+        x0 = std::max(x0, outer.x);
+        y0 = std::max(y0, outer.y);
+        x1 = std::min(x1, outer.x + outer.w);
+        y1 = std::min(y1, outer.y + outer.h);
+    }
+    _clips.push_back({x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)});
+    applyClip();
+}
+
+void SdlRenderer::popClipRect() {
+    if (_clips.empty()) {
+        log::write(log::Level::Warning, "render", "popClipRect without a pushed clip rectangle");
+        return;
+    }
+    _clips.pop_back();
+    applyClip();
+}
+
+void SdlRenderer::applyClip() {
+    if (_clips.empty()) {
+        SDL_RenderSetClipRect(_renderer, nullptr);
+        return;
+    }
+    // An empty clip draws nothing; the draw calls skip it themselves, as SDL treats it as no clip.
+    const PixelClip& c = _clips.back();
+    SDL_Rect r{c.x, c.y, std::max(c.w, 1), std::max(c.h, 1)};
+    SDL_RenderSetClipRect(_renderer, &r);
+}
+
+bool SdlRenderer::readPixels(RgbaImage& out) {
+    RgbaImage image;
+    image.width = _pixelWidth;
+    image.height = _pixelHeight;
+    image.pixels.resize(static_cast<size_t>(_pixelWidth) * _pixelHeight * 4);
+    if (SDL_RenderReadPixels(_renderer, nullptr, SDL_PIXELFORMAT_RGBA32, image.pixels.data(),
+                             _pixelWidth * 4) != 0) {
+        log::write(log::Level::Error, "render", std::string("cannot read the frame: ") + SDL_GetError());
+        return false;
+    }
+    // The output is opaque; a clear colour with alpha must not make the screenshot see-through.
+    for (size_t i = 3; i < image.pixels.size(); i += 4) {
+        image.pixels[i] = 255;
+    }
+    out = std::move(image);
+    return true;
+}
+
+bool SdlRenderer::saveScreenshot(const std::string& path, std::string& error) {
+    RgbaImage image;
+    if (!readPixels(image)) {
+        error = "cannot read the frame";
+        return false;
+    }
+    return savePng(image, path, error);
+}
+
+}  // namespace engine::render

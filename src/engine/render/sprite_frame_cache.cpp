@@ -1,0 +1,143 @@
+#include "engine/render/sprite_frame_cache.h"
+
+#include <algorithm>
+
+#include "engine/base/log.h"
+#include "engine/base/missing_assets.h"
+#include "engine/platform/file_service.h"
+#include "engine/platform/plist.h"
+
+namespace engine::render {
+
+namespace {
+
+using platform::PlistValue;
+
+float number(const PlistValue& dict, const char* key, float fallback) {
+    const PlistValue* v = dict.find(key);
+    return v && (v->isInteger() || v->isReal()) ? static_cast<float>(v->asReal()) : fallback;
+}
+
+void sheetError(const std::string& plistName, const std::string& message) {
+    log::write(log::Level::Error, "render", plistName + ": " + message);
+    reportMissingAsset("file", plistName);
+}
+
+}  // namespace
+
+SpriteFrameCache& SpriteFrameCache::getInstance() {
+    static SpriteFrameCache cache;
+    return cache;
+}
+
+bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistName) {
+    if (isSheetLoaded(plistName)) {
+        return true;
+    }
+    auto& files = platform::FileService::getInstance();
+    std::string plistPath = files.fullPathForFilename(plistName);
+    if (plistPath.empty()) {
+        reportMissingAsset("file", plistName);
+        return false;
+    }
+    PlistValue root;
+    std::string error;
+    if (!platform::parsePlist(files.getStringFromFile(plistPath), root, error)) {
+        sheetError(plistName, error);
+        return false;
+    }
+    const PlistValue* textureName = root.find("texture");
+    const PlistValue* frames = root.find("frames");
+    if (!textureName || !textureName->isString() || !frames || !frames->isDict()) {
+        sheetError(plistName, "frame list needs a \"texture\" name and a \"frames\" dictionary");
+        return false;
+    }
+    if (!_key) {
+        sheetError(plistName, "no archive key was set before loading the sheet");
+        return false;
+    }
+    size_t slash = plistName.find_last_of('/');
+    std::string archiveName = (slash == std::string::npos ? std::string() : plistName.substr(0, slash + 1)) +
+                              textureName->asString();
+    std::string archivePath = files.fullPathForFilename(archiveName);
+    if (archivePath.empty()) {
+        reportMissingAsset("file", archiveName);
+        return false;
+    }
+    RgbaImage image;
+    if (!decodeTextureArchive(files.getDataFromFile(archivePath), *_key, image, error)) {
+        sheetError(archiveName, error);
+        return false;
+    }
+    RefPtr<Texture> texture = Texture::createWithImage(std::move(image));
+    std::vector<std::pair<std::string, RefPtr<SpriteFrame>>> loaded;
+    for (const auto& [name, value] : frames->asDict()) {
+        Rect rect(number(value, "x", -1), number(value, "y", -1), number(value, "w", -1),
+                  number(value, "h", -1));
+        if (rect.origin.x < 0 || rect.origin.y < 0 || rect.size.width <= 0 || rect.size.height <= 0 ||
+            rect.getMaxX() > texture->getPixelsWide() || rect.getMaxY() > texture->getPixelsHigh()) {
+            sheetError(plistName, "frame \"" + name + "\" lies outside its texture");
+            return false;
+        }
+        Vec2 offset(number(value, "offsetX", 0), number(value, "offsetY", 0));
+        Size original(number(value, "sourceW", rect.size.width), number(value, "sourceH", rect.size.height));
+        loaded.emplace_back(name, SpriteFrame::create(texture.get(), rect, offset, original));
+    }
+    std::vector<std::string>& names = _sheets[plistName];
+    for (auto& [name, frame] : loaded) {
+        _frames[name] = frame;
+        names.push_back(name);
+    }
+    return true;
+}
+
+void SpriteFrameCache::addSpriteFrame(SpriteFrame* frame, const std::string& name) {
+    if (frame) {
+        _frames[name] = frame;
+    }
+}
+
+SpriteFrame* SpriteFrameCache::findSpriteFrame(const std::string& name) const {
+    auto found = _frames.find(name);
+    return found == _frames.end() ? nullptr : found->second.get();
+}
+
+SpriteFrame* SpriteFrameCache::getSpriteFrameByName(const std::string& name) const {
+    SpriteFrame* frame = findSpriteFrame(name);
+    if (!frame) {
+        reportMissingAsset("frame", name);
+    }
+    return frame;
+}
+
+void SpriteFrameCache::removeSpriteFramesFromFile(const std::string& plistName) {
+    auto sheet = _sheets.find(plistName);
+    if (sheet == _sheets.end()) {
+        return;
+    }
+    for (const std::string& name : sheet->second) {
+        auto found = _frames.find(name);
+        // A later sheet may have replaced the frame of this name; that one stays.
+        if (found != _frames.end()) {
+            bool fromOtherSheet = false;
+            for (const auto& [otherName, otherNames] : _sheets) {
+                if (otherName != plistName &&
+                    std::find(otherNames.begin(), otherNames.end(), name) != otherNames.end()) {
+                    fromOtherSheet = true;
+                    break;
+                }
+            }
+            if (!fromOtherSheet) {
+                _frames.erase(found);
+            }
+        }
+    }
+    _sheets.erase(sheet);
+}
+
+void SpriteFrameCache::removeSpriteFrames() {
+    _frames.clear();
+    _sheets.clear();
+}
+
+}  // namespace engine::render

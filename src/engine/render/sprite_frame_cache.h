@@ -1,0 +1,45 @@
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/base/ref.h"
+#include "engine/render/sprite_frame.h"
+#include "engine/render/texture_archive.h"
+
+namespace engine::render {
+
+// Sprite frames by picture name, filled sheet by sheet. A sheet is a frame list "<sheet>.plist"
+// (texture name, size, and each frame's rectangle, trim offset and original size) and the texture
+// archive it names, read through the file service and decoded with the archive key.
+class SpriteFrameCache {
+  public:
+    static SpriteFrameCache& getInstance();
+
+    // The key of the texture archives; set before the first sheet is loaded.
+    void setArchiveKey(const ArchiveKey& key) { _key = key; }
+    bool hasArchiveKey() const { return _key.has_value(); }
+
+    // Loads the sheet's frames; a sheet already loaded is not read again. A missing or unreadable
+    // sheet is reported (a missing file) and adds nothing; false then.
+    bool addSpriteFramesWithFile(const std::string& plistName);
+    // Adds one frame under `name`, replacing any frame of that name.
+    void addSpriteFrame(SpriteFrame* frame, const std::string& name);
+    // The frame named `name`; null (reported as a missing frame) when no loaded sheet has it.
+    SpriteFrame* getSpriteFrameByName(const std::string& name) const;
+    // The same without a report, for callers probing for an optional frame.
+    SpriteFrame* findSpriteFrame(const std::string& name) const;
+    // Forgets the frames of the sheet (frames still in use stay alive in their sprites).
+    void removeSpriteFramesFromFile(const std::string& plistName);
+    void removeSpriteFrames();
+    bool isSheetLoaded(const std::string& plistName) const { return _sheets.count(plistName) != 0; }
+
+  private:
+    std::optional<ArchiveKey> _key;
+    std::map<std::string, RefPtr<SpriteFrame>> _frames;
+    std::map<std::string, std::vector<std::string>> _sheets;
+};
+
+}  // namespace engine::render

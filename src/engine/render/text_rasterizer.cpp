@@ -1,0 +1,242 @@
+#include "engine/render/text_rasterizer.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/base/log.h"
+#include "engine/base/missing_assets.h"
+#include "engine/render/font_locator.h"
+#include "engine/render/line_breaker.h"
+
+namespace engine::render {
+
+namespace {
+
+bool ensureTtf() {
+    static const bool ready = TTF_WasInit() > 0 || TTF_Init() == 0;
+    return ready;
+}
+
+// `src` (RGBA32) composed over `dst` at (x, y) from the top left, straight alpha.
+void composeOver(RgbaImage& dst, SDL_Surface* src, int x, int y) {
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(src, SDL_PIXELFORMAT_RGBA32, 0);
+    if (!rgba) {
+        return;
+    }
+    SDL_LockSurface(rgba);
+    for (int row = 0; row < rgba->h; ++row) {
+        int dy = y + row;
+        if (dy < 0 || dy >= dst.height) {
+            continue;
+        }
+        const uint8_t* s = static_cast<const uint8_t*>(rgba->pixels) + static_cast<size_t>(row) * rgba->pitch;
+        for (int col = 0; col < rgba->w; ++col, s += 4) {
+            int dx = x + col;
+            if (dx < 0 || dx >= dst.width || s[3] == 0) {
+                continue;
+            }
+            uint8_t* d = &dst.pixels[(static_cast<size_t>(dy) * dst.width + dx) * 4];
+            float sa = s[3] / 255.0f;
+            float da = d[3] / 255.0f;
+            float oa = sa + da * (1 - sa);
+            for (int c = 0; c < 3; ++c) {
+                float v = (s[c] * sa + d[c] * da * (1 - sa)) / oa;
+                d[c] = static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 255.0f)));
+            }
+            d[3] = static_cast<uint8_t>(std::lround(oa * 255.0f));
+        }
+    }
+    SDL_UnlockSurface(rgba);
+    SDL_FreeSurface(rgba);
+}
+
+SDL_Surface* renderLine(TTF_Font* font, const std::string& line, const Color4B& color) {
+    if (line.empty()) {
+        return nullptr;
+    }
+    return TTF_RenderUTF8_Blended(font, line.c_str(), SDL_Color{color.r, color.g, color.b, color.a});
+}
+
+}  // namespace
+
+TextRasterizer& TextRasterizer::getInstance() {
+    static TextRasterizer rasterizer;
+    return rasterizer;
+}
+
+TextRasterizer::~TextRasterizer() {
+    closeFonts();
+}
+
+void TextRasterizer::closeFonts() {
+    _hasLastLayout = false;
+    for (auto& [key, font] : _fonts) {
+        if (font && TTF_WasInit()) {
+            TTF_CloseFont(font);
+        }
+    }
+    _fonts.clear();
+}
+
+TTF_Font* TextRasterizer::font(const TextStyle& style, int outline) {
+    if (!ensureTtf()) {
+        return nullptr;
+    }
+    FontFace face = FontLocator::getInstance().locate(style.font);
+    if (face.path.empty()) {
+        return nullptr;
+    }
+    int size = std::max(1, static_cast<int>(std::lround(style.size)));
+    auto key = std::make_tuple(face.path, face.index, size, outline);
+    if (auto found = _fonts.find(key); found != _fonts.end()) {
+        return found->second;
+    }
+    TTF_Font* opened = TTF_OpenFontIndex(face.path.c_str(), size, face.index);
+    if (!opened) {
+        log::write(log::Level::Error, "render", face.path + ": " + TTF_GetError());
+        reportMissingAsset("font", style.font);
+    } else {
+        TTF_SetFontOutline(opened, outline);
+        TTF_SetFontHinting(opened, TTF_HINTING_LIGHT);
+    }
+    _fonts[key] = opened;
+    return opened;
+}
+
+int TextRasterizer::lineHeight(const TextStyle& style) {
+    TTF_Font* f = font(style, 0);
+    return f ? TTF_FontLineSkip(f) : 0;
+}
+
+std::vector<std::string> TextRasterizer::layoutLines(std::string_view text, const TextStyle& style) {
+    TTF_Font* f = font(style, 0);
+    if (!f) {
+        return {};
+    }
+    int outline = std::max(0, style.outlineWidth);
+    float wrap = style.dimensions.width > 0 ? style.dimensions.width - 2 * outline : style.maxLineWidth;
+    auto measure = [f](std::string_view piece) -> float {
+        if (piece.empty()) {
+            return 0;
+        }
+        std::string s(piece);
+        int w = 0;
+        int h = 0;
+        TTF_SizeUTF8(f, s.c_str(), &w, &h);
+        return static_cast<float>(w);
+    };
+    return breakLines(text, wrap, measure, style.breakWithoutSpace);
+}
+
+bool TextRasterizer::layout(std::string_view text, const TextStyle& style, Layout& out) {
+    TTF_Font* fill = font(style, 0);
+    if (!fill || text.empty()) {
+        return false;
+    }
+    if (_hasLastLayout && fill == _lastFont && text == _lastText && style == _lastStyle) {
+        out = _lastLayout;
+        return true;
+    }
+    int outline = std::max(0, style.outlineWidth);
+    out.lines = layoutLines(text, style);
+    out.lineSkip = TTF_FontLineSkip(fill);
+    out.widths.clear();
+    int textWidth = 0;
+    for (const std::string& line : out.lines) {
+        int w = 0;
+        int h = 0;
+        if (!line.empty()) {
+            TTF_SizeUTF8(fill, line.c_str(), &w, &h);
+        }
+        out.widths.push_back(w);
+        textWidth = std::max(textWidth, w);
+    }
+    int shadowX = style.shadow ? static_cast<int>(std::lround(style.shadowOffset.x)) : 0;
+    int shadowY = style.shadow ? static_cast<int>(std::lround(style.shadowOffset.y)) : 0;
+    out.blockWidth = textWidth + 2 * outline + std::abs(shadowX);
+    out.blockHeight = static_cast<int>(out.lines.size()) * out.lineSkip + 2 * outline + std::abs(shadowY);
+    out.width =
+        style.dimensions.width > 0 ? static_cast<int>(std::ceil(style.dimensions.width)) : out.blockWidth;
+    out.height =
+        style.dimensions.height > 0 ? static_cast<int>(std::ceil(style.dimensions.height)) : out.blockHeight;
+    out.width = std::max(out.width, 1);
+    out.height = std::max(out.height, 1);
+    _lastText = std::string(text);
+    _lastStyle = style;
+    _lastLayout = out;
+    _lastFont = fill;
+    _hasLastLayout = true;
+    return true;
+}
+
+Size TextRasterizer::measure(std::string_view text, const TextStyle& style) {
+    Layout l;
+    if (!layout(text, style, l)) {
+        return {};
+    }
+    return {static_cast<float>(l.width), static_cast<float>(l.height)};
+}
+
+RgbaImage TextRasterizer::render(std::string_view text, const TextStyle& style) {
+    Layout l;
+    if (!layout(text, style, l)) {
+        return {};
+    }
+    TTF_Font* fill = font(style, 0);
+    int outline = std::max(0, style.outlineWidth);
+    TTF_Font* ring = outline > 0 ? font(style, outline) : nullptr;
+    const std::vector<std::string>& lines = l.lines;
+    const std::vector<int>& widths = l.widths;
+    int lineSkip = l.lineSkip;
+    int blockHeight = l.blockHeight;
+    int shadowX = style.shadow ? static_cast<int>(std::lround(style.shadowOffset.x)) : 0;
+    int shadowY = style.shadow ? -static_cast<int>(std::lround(style.shadowOffset.y)) : 0;
+    RgbaImage image;
+    image.width = l.width;
+    image.height = l.height;
+    image.pixels.assign(static_cast<size_t>(image.width) * image.height * 4, 0);
+
+    int top = 0;
+    if (style.vAlignment == TextVAlignment::Center) {
+        top = (image.height - blockHeight) / 2;
+    } else if (style.vAlignment == TextVAlignment::Bottom) {
+        top = image.height - blockHeight;
+    }
+    // The text block's own origin: the shadow sits to the side its offset points to.
+    int originX = shadowX < 0 ? -shadowX : 0;
+    int originY = top + (shadowY < 0 ? -shadowY : 0);
+    Color4B fillColor(style.color, 255);
+    for (size_t i = 0; i < lines.size(); ++i) {
+        int lineWidth = widths[i] + 2 * outline;
+        int x = originX;
+        int room = image.width - std::abs(shadowX);
+        if (style.hAlignment == TextHAlignment::Center) {
+            x += (room - lineWidth) / 2;
+        } else if (style.hAlignment == TextHAlignment::Right) {
+            x += room - lineWidth;
+        }
+        int y = originY + static_cast<int>(i) * lineSkip;
+        if (style.shadow) {
+            if (SDL_Surface* s = renderLine(ring ? ring : fill, lines[i], style.shadowColor)) {
+                composeOver(image, s, x + shadowX + (ring ? 0 : outline), y + shadowY + (ring ? 0 : outline));
+                SDL_FreeSurface(s);
+            }
+        }
+        if (ring) {
+            if (SDL_Surface* s = renderLine(ring, lines[i], style.outlineColor)) {
+                composeOver(image, s, x, y);
+                SDL_FreeSurface(s);
+            }
+        }
+        if (SDL_Surface* s = renderLine(fill, lines[i], fillColor)) {
+            composeOver(image, s, x + outline, y + outline);
+            SDL_FreeSurface(s);
+        }
+    }
+    return image;
+}
+
+}  // namespace engine::render

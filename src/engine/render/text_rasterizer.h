@@ -1,0 +1,62 @@
+#pragma once
+
+#include <map>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <vector>
+
+#include "engine/base/size.h"
+#include "engine/render/text_style.h"
+#include "engine/render/texture_archive.h"
+
+typedef struct _TTF_Font TTF_Font;
+
+namespace engine::render {
+
+// Draws text into pictures with TrueType fonts: our own line breaking (see breakLines), explicit line
+// breaks, alignment inside fixed dimensions, outline and shadow. Opened fonts are kept for reuse.
+class TextRasterizer {
+  public:
+    static TextRasterizer& getInstance();
+
+    TextRasterizer() = default;
+    TextRasterizer(const TextRasterizer&) = delete;
+    TextRasterizer& operator=(const TextRasterizer&) = delete;
+    ~TextRasterizer();
+
+    // The text drawn with `style`; an empty picture when the text is empty or no font can be opened
+    // (the font is then reported missing). The picture's size is the text's size in design units.
+    RgbaImage render(std::string_view text, const TextStyle& style);
+    // The size render() gives the text, without drawing it.
+    Size measure(std::string_view text, const TextStyle& style);
+    // The lines `text` is broken into with `style`.
+    std::vector<std::string> layoutLines(std::string_view text, const TextStyle& style);
+    // The distance between two baselines for the style's font.
+    int lineHeight(const TextStyle& style);
+    // Forgets every opened font (the search paths changed, tests).
+    void closeFonts();
+
+  private:
+    struct Layout {
+        std::vector<std::string> lines;
+        std::vector<int> widths;
+        int lineSkip = 0;
+        int blockWidth = 0;
+        int blockHeight = 0;
+        int width = 0;
+        int height = 0;
+    };
+    bool layout(std::string_view text, const TextStyle& style, Layout& out);
+    TTF_Font* font(const TextStyle& style, int outline);
+
+    // The last layout made: a label measures its text when it changes and draws it later.
+    std::string _lastText;
+    TextStyle _lastStyle;
+    Layout _lastLayout;
+    TTF_Font* _lastFont = nullptr;
+    bool _hasLastLayout = false;
+    std::map<std::tuple<std::string, int, int, int>, TTF_Font*> _fonts;
+};
+
+}  // namespace engine::render

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "engine/base/ref.h"
+#include "engine/base/size.h"
+#include "engine/render/texture_archive.h"
+
+namespace engine::render {
+
+// What a backend keeps for one texture (an uploaded copy of its pixels). Owned by the texture.
+class BackendTexture {
+  public:
+    virtual ~BackendTexture() = default;
+};
+
+// A picture ready to draw: straight-alpha RGBA pixels kept on the CPU (so that stencils and hit tests
+// can read them) plus whatever the backend that drew it last uploaded. Width and height are pixels;
+// one pixel is one design unit.
+class Texture : public Ref {
+  public:
+    // An autoreleased texture holding `image`; null when the image is empty.
+    static Texture* createWithImage(RgbaImage image);
+
+    int getPixelsWide() const { return _image.width; }
+    int getPixelsHigh() const { return _image.height; }
+    Size getContentSize() const {
+        return {static_cast<float>(_image.width), static_cast<float>(_image.height)};
+    }
+    const RgbaImage& getImage() const { return _image; }
+    // Replaces the pixels; backends upload again before the next draw.
+    void setImage(RgbaImage image);
+    // Grows with every change of the pixels.
+    uint64_t getGeneration() const { return _generation; }
+
+    // The backend copy made by `owner` for the current generation, or null. A texture keeps the copy of
+    // one backend at a time.
+    BackendTexture* getBackendTexture(const void* owner) const;
+    void setBackendTexture(const void* owner, std::unique_ptr<BackendTexture> backend) const;
+
+  private:
+    explicit Texture(RgbaImage image) : _image(std::move(image)) {}
+
+    RgbaImage _image;
+    uint64_t _generation = 1;
+    mutable const void* _backendOwner = nullptr;
+    mutable uint64_t _backendGeneration = 0;
+    mutable std::unique_ptr<BackendTexture> _backend;
+};
+
+}  // namespace engine::render

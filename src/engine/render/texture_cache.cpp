@@ -1,0 +1,56 @@
+#include "engine/render/texture_cache.h"
+
+#include "engine/base/log.h"
+#include "engine/base/missing_assets.h"
+#include "engine/platform/file_service.h"
+#include "engine/render/image_io.h"
+
+namespace engine::render {
+
+TextureCache& TextureCache::getInstance() {
+    static TextureCache cache;
+    return cache;
+}
+
+Texture* TextureCache::addImage(const std::string& name) {
+    if (auto found = _textures.find(name); found != _textures.end()) {
+        return found->second.get();
+    }
+    auto& files = platform::FileService::getInstance();
+    std::string path = files.fullPathForFilename(name);
+    if (path.empty()) {
+        reportMissingAsset("file", name);
+        return nullptr;
+    }
+    RgbaImage image;
+    std::string error;
+    if (!decodeImage(files.getDataFromFile(path), image, error)) {
+        log::write(log::Level::Error, "render", name + ": " + error);
+        reportMissingAsset("file", name);
+        return nullptr;
+    }
+    Texture* texture = Texture::createWithImage(std::move(image));
+    _textures[name] = texture;
+    return texture;
+}
+
+void TextureCache::addTexture(const std::string& key, Texture* texture) {
+    if (texture) {
+        _textures[key] = texture;
+    }
+}
+
+Texture* TextureCache::getTextureForKey(const std::string& key) const {
+    auto found = _textures.find(key);
+    return found == _textures.end() ? nullptr : found->second.get();
+}
+
+void TextureCache::removeTextureForKey(const std::string& key) {
+    _textures.erase(key);
+}
+
+void TextureCache::removeAllTextures() {
+    _textures.clear();
+}
+
+}  // namespace engine::render

@@ -1,0 +1,200 @@
+#include <algorithm>
+
+#include "engine/base/log.h"
+#include "state/coin_math.h"
+#include "state/data_manager.h"
+#include "state/utils.h"
+
+namespace {
+
+constexpr int64_t FEVER_LENGTH = 60;
+constexpr int64_t SHARE_COOLDOWN = 600;
+constexpr int64_t PRINCESS_STAY = 14400;
+constexpr int64_t PRINCESS_ANGER = 7200;
+constexpr int64_t PRINCESS_PERIOD = 25200;
+constexpr int64_t OWL_PAUSE = 2400;
+constexpr int64_t INTERSTITIAL_PAUSE = 60;
+constexpr int REWARD_STOCK_LIMIT = 9;
+
+int addToStock(int stock) {
+    return stock >= REWARD_STOCK_LIMIT - 1 ? REWARD_STOCK_LIMIT : stock + 1;
+}
+
+}  // namespace
+
+bool DataManager::startFeverTime() {
+    if (_feverPoint <= 0) {
+        return false;
+    }
+    --_feverPoint;
+    _feverStartTime = now();
+    return true;
+}
+
+bool DataManager::getFeverFlg() const {
+    return now() < _feverStartTime + FEVER_LENGTH;
+}
+
+int64_t DataManager::getFeverTimeLeft() const {
+    return _feverStartTime + FEVER_LENGTH - now();
+}
+
+void DataManager::startSnsFever() {
+    _snsFeverTime = now();
+}
+
+bool DataManager::getSnsFeverFlg() const {
+    return now() < _snsFeverTime + FEVER_LENGTH;
+}
+
+int64_t DataManager::getSnsFeverTimeLeft() const {
+    return _snsFeverTime + FEVER_LENGTH - now();
+}
+
+bool DataManager::getSendSnsFlg() const {
+    return _snsFeverTime + SHARE_COOLDOWN < now();
+}
+
+std::string DataManager::getNextSnsTime() const {
+    return Utils::intToMS(_snsFeverTime + SHARE_COOLDOWN - now());
+}
+
+bool DataManager::startShield() {
+    if (_shieldNum > 0 && _useShieldNum <= 0) {
+        ++_useShieldNum;
+        --_shieldNum;
+        return true;
+    }
+    return false;
+}
+
+bool DataManager::shieldFlg() const {
+    return _useShieldNum > 0;
+}
+
+void DataManager::useShield() {
+    if (_useShieldNum > INT32_MIN) {
+        --_useShieldNum;
+    }
+}
+
+bool DataManager::getPrincessFlg() const {
+    if (_devilFlg) {
+        return false;
+    }
+    const int64_t time = now();
+    return _nextPrincessTime < time && time < _nextPrincessTime + PRINCESS_STAY;
+}
+
+bool DataManager::angryPrincess() const {
+    return _nextPrincessTime + PRINCESS_ANGER < now();
+}
+
+int64_t DataManager::getRemovePrincessTime() const {
+    return _nextPrincessTime + PRINCESS_STAY;
+}
+
+void DataManager::setNextPrincessTime(int64_t time) {
+    setLocalNotification(time);
+    _nextPrincessTime = time;
+}
+
+bool DataManager::getOwlFlg() const {
+    if (_devilFlg) {
+        return false;
+    }
+    const int64_t time = now();
+    if (_nextPrincessTime < time && time < _nextPrincessTime + PRINCESS_STAY) {
+        return false;
+    }
+    return _nextOwlTime < time;
+}
+
+void DataManager::resetOwlFlg() {
+    _nextOwlTime = now() + OWL_PAUSE;
+}
+
+bool DataManager::getAdmobFlg() {
+    if (!isOpenedItem(0, 0)) {
+        engine::log::debug("return admob==========");
+        return false;
+    }
+    const int64_t time = now();
+    if (_nextAdmobTime < time) {
+        engine::log::debug("true admob");
+        _nextAdmobTime = time + INTERSTITIAL_PAUSE;
+        return true;
+    }
+    engine::log::debug("false admob");
+    return false;
+}
+
+bool DataManager::loginBonus() const {
+    return _lastLoginBonusDate < today();
+}
+
+void DataManager::receivedLoginBonus() {
+    _shieldNum = addToStock(_shieldNum);
+    _lastLoginBonusDate = today();
+    _loginBonusNum = _loginBonusNum > 4 ? 0 : _loginBonusNum + 1;
+}
+
+void DataManager::receivedMovieBonus() {
+    engine::log::debug("received bonus");
+    if (_random->next() % 4 != 0) {
+        _rewardShildFlg = true;
+        _shieldNum = addToStock(_shieldNum);
+    } else {
+        _rewardFeverFlg = true;
+        _feverPoint = addToStock(_feverPoint);
+    }
+}
+
+void DataManager::addSleepNum() {
+    const int64_t lastSave = _lastSaveTime;
+    if (lastSave == 0) {
+        return;
+    }
+    const int64_t time = now();
+    if (lastSave > time) {
+        return;
+    }
+    const int64_t arrival = _nextPrincessTime;
+    if (arrival + PRINCESS_STAY >= time) {
+        const int64_t away = time - lastSave;
+        // The income is narrowed to single precision before it is counted, as it always was.
+        const float amount = static_cast<float>(getAddNumAll() * static_cast<double>(away));
+        engine::log::debug("addtime === %lld", static_cast<long long>(away));
+        engine::log::debug("addnum == %f", static_cast<double>(amount));
+        addCoinNum(coin::fromDouble(static_cast<double>(amount)));
+    } else {
+        if (lastSave > arrival) {
+            engine::log::debug("princess true");
+            const uint64_t amount =
+                coin::multiply(coin::fromDouble(getAddNumAll()), static_cast<uint64_t>(lastSave - arrival));
+            _coinNum = coin::subtract(_coinNum, amount);
+        } else {
+            engine::log::debug("princess else");
+            addCoinNum(
+                coin::multiply(coin::fromDouble(getAddNumAll()), static_cast<uint64_t>(arrival - lastSave)));
+        }
+        int64_t visitEnd = arrival + PRINCESS_STAY;
+        do {
+            addCoinNum(coin::fromDouble(getAddNumAll() * 14400.0));
+            if (_useShieldNum >= 1) {
+                --_useShieldNum;
+            } else {
+                const uint64_t stolen = coin::fromDouble(static_cast<double>(_coinNum) * 0.3);
+                _coinNum = coin::subtract(_coinNum, stolen);
+                _robbingCoin = coin::add(_robbingCoin, stolen);
+                engine::log::debug("hime minus = %llu", static_cast<unsigned long long>(stolen));
+            }
+            visitEnd += PRINCESS_PERIOD;
+        } while (visitEnd < time);
+        engine::log::debug("endtime %s ", Utils::intToTime(visitEnd).c_str());
+        engine::log::debug("now %s ", Utils::intToTime(now()).c_str());
+        setLocalNotification(visitEnd - PRINCESS_STAY);
+        _nextPrincessTime = visitEnd - PRINCESS_STAY;
+    }
+    save();
+}

@@ -1,0 +1,220 @@
+#include "engine/render/sdl/sdl_renderer.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <memory>
+
+namespace engine::render {
+namespace {
+
+using Pixel = std::array<int, 4>;
+
+Pixel at(const RgbaImage& image, int x, int y) {
+    const uint8_t* p = &image.pixels[(static_cast<size_t>(y) * image.width + x) * 4];
+    return {p[0], p[1], p[2], p[3]};
+}
+
+void expectNear(const Pixel& got, const Pixel& want, const char* what, int tolerance = 3) {
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_NEAR(got[i], want[i], tolerance) << what << " channel " << i;
+    }
+}
+
+// A 2 x 2 picture: red, green on top; blue, white below.
+Texture* quadTexture() {
+    return Texture::createWithImage(
+        RgbaImage{2, 2, {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255}});
+}
+
+class HeadlessRenderer : public ::testing::Test {
+  protected:
+    // 64 x 128 pixels showing 32 design units across: two pixels a unit.
+    void SetUp() override {
+        std::string error;
+        _renderer = SdlRenderer::createHeadless(64, 128, error);
+        ASSERT_TRUE(_renderer) << error;
+        _renderer->setDesignWidth(32);
+        _renderer->beginFrame({0, 0, 0, 255});
+    }
+    RgbaImage frame() {
+        RgbaImage image;
+        EXPECT_TRUE(_renderer->readPixels(image));
+        return image;
+    }
+    std::unique_ptr<SdlRenderer> _renderer;
+};
+
+TEST_F(HeadlessRenderer, MapsTheDesignWidthToTheOutputWithYUp) {
+    EXPECT_FLOAT_EQ(_renderer->getScale(), 2.0f);
+    EXPECT_EQ(_renderer->getDesignSize(), Size(32, 64));
+    _renderer->fillRect(AffineTransform::identity(), Rect(1, 2, 3, 4), {255, 0, 0, 255});
+    RgbaImage image = frame();
+    // Design (1,2)-(4,6) is pixels x 2..7, y from the bottom 4..11, so rows 116..123 from the top.
+    expectNear(at(image, 2, 123), {255, 0, 0, 255}, "bottom left inside");
+    expectNear(at(image, 7, 116), {255, 0, 0, 255}, "top right inside");
+    expectNear(at(image, 1, 123), {0, 0, 0, 255}, "left of it");
+    expectNear(at(image, 8, 116), {0, 0, 0, 255}, "right of it");
+    expectNear(at(image, 2, 124), {0, 0, 0, 255}, "below it");
+    expectNear(at(image, 2, 115), {0, 0, 0, 255}, "above it");
+}
+
+TEST_F(HeadlessRenderer, BlendsByAlphaAndAdds) {
+    _renderer->fillRect(AffineTransform::identity(), Rect(0, 0, 32, 64), {200, 100, 0, 255});
+    _renderer->fillRect(AffineTransform::identity(), Rect(0, 0, 16, 64), {0, 0, 200, 128});
+    _renderer->setBlendMode(BlendMode::Additive);
+    _renderer->fillRect(AffineTransform::identity(), Rect(16, 0, 16, 64), {50, 50, 50, 255});
+    _renderer->setBlendMode(BlendMode::Normal);
+    RgbaImage image = frame();
+    expectNear(at(image, 10, 10), {100, 50, 100, 255}, "half over");
+    expectNear(at(image, 50, 10), {250, 150, 50, 255}, "added");
+}
+
+TEST_F(HeadlessRenderer, DrawsTextureUprightFlippedTintedAndTransformed) {
+    Texture* texture = quadTexture();
+    const Pixel red{255, 0, 0, 255}, green{0, 255, 0, 255}, blue{0, 0, 255, 255}, white{255, 255, 255, 255};
+    struct Case {
+        const char* what;
+        AffineTransform toWorld;
+        bool flipX, flipY;
+        Color4B tint;
+        // Expected colours at the top left, top right, bottom left, bottom right of the output.
+        Pixel tl, tr, bl, br;
+    };
+    // Each case draws the picture over design (0,0)-(32,64), the whole output.
+    const AffineTransform stretch{16, 0, 0, 32, 0, 0};
+    const AffineTransform mirrorX{-16, 0, 0, 32, 32, 0};
+    const AffineTransform halfTurn{-16, 0, 0, -32, 32, 64};
+    // A quarter turn counter-clockwise of a 2 x 2 picture scaled to 16 x 16 and moved up by 16.
+    const AffineTransform quarterTurn{0, 16, -16, 0, 32, 16};
+    const Case cases[] = {
+        {"upright", stretch, false, false, {255, 255, 255, 255}, red, green, blue, white},
+        {"flip x", stretch, true, false, {255, 255, 255, 255}, green, red, white, blue},
+        {"flip y", stretch, false, true, {255, 255, 255, 255}, blue, white, red, green},
+        {"negative scale x", mirrorX, false, false, {255, 255, 255, 255}, green, red, white, blue},
+        {"half turn", halfTurn, false, false, {255, 255, 255, 255}, white, blue, green, red},
+        {"tinted",
+         stretch,
+         false,
+         false,
+         {255, 128, 0, 255},
+         red,
+         {0, 128, 0, 255},
+         {0, 0, 0, 255},
+         {255, 128, 0, 255}},
+        {"half opacity",
+         stretch,
+         false,
+         false,
+         {255, 255, 255, 128},
+         {128, 0, 0, 255},
+         {0, 128, 0, 255},
+         {0, 0, 128, 255},
+         {128, 128, 128, 255}},
+    };
+    for (const Case& c : cases) {
+        _renderer->beginFrame({0, 0, 0, 255});
+        _renderer->drawTexture(*texture, Rect(0, 0, 2, 2), c.toWorld, Rect(0, 0, 2, 2), c.tint, c.flipX,
+                               c.flipY);
+        RgbaImage image = frame();
+        expectNear(at(image, 5, 5), c.tl, c.what);
+        expectNear(at(image, 58, 5), c.tr, c.what);
+        expectNear(at(image, 5, 122), c.bl, c.what);
+        expectNear(at(image, 58, 122), c.br, c.what);
+    }
+
+    _renderer->beginFrame({0, 0, 0, 255});
+    _renderer->drawTexture(*texture, Rect(0, 0, 2, 2), quarterTurn, Rect(0, 0, 2, 2), {255, 255, 255, 255},
+                           false, false);
+    RgbaImage turned = frame();
+    // Turned left: the top row (red, green) becomes the left column, read upwards.
+    // The square covers design x 0..32, y 16..48: pixels x 0..63, rows 32..95.
+    expectNear(at(turned, 10, 85), red, "turned bottom left");
+    expectNear(at(turned, 10, 42), green, "turned top left");
+    expectNear(at(turned, 53, 85), blue, "turned bottom right");
+    expectNear(at(turned, 53, 42), white, "turned top right");
+    expectNear(at(turned, 10, 20), {0, 0, 0, 255}, "above the square");
+}
+
+TEST_F(HeadlessRenderer, DrawsASubRectangleOfTheTexture) {
+    Texture* texture = quadTexture();
+    _renderer->drawTexture(*texture, Rect(1, 1, 1, 1), AffineTransform::identity(), Rect(0, 0, 4, 4),
+                           {255, 255, 255, 255}, false, false);
+    RgbaImage image = frame();
+    expectNear(at(image, 1, 126), {255, 255, 255, 255}, "white cell drawn");
+    expectNear(at(image, 7, 120), {255, 255, 255, 255}, "its far corner");
+    expectNear(at(image, 9, 126), {0, 0, 0, 255}, "nothing beyond");
+}
+
+TEST_F(HeadlessRenderer, ClipRectanglesNest) {
+    const AffineTransform id = AffineTransform::identity();
+    _renderer->pushClipRect(Rect(0, 0, 16, 64));
+    _renderer->pushClipRect(Rect(8, 32, 24, 32));
+    _renderer->fillRect(id, Rect(0, 0, 32, 64), {0, 255, 0, 255});
+    _renderer->popClipRect();
+    _renderer->fillRect(id, Rect(0, 0, 32, 16), {255, 0, 0, 255});
+    _renderer->pushClipRect(Rect(40, 0, 10, 10));
+    _renderer->fillRect(id, Rect(0, 0, 32, 64), {0, 0, 255, 255});
+    _renderer->popClipRect();
+    _renderer->popClipRect();
+    _renderer->fillRect(id, Rect(30, 62, 2, 2), {255, 255, 255, 255});
+    RgbaImage image = frame();
+    expectNear(at(image, 20, 10), {0, 255, 0, 255}, "inside both clips");
+    expectNear(at(image, 40, 10), {0, 0, 0, 255}, "outside the outer clip");
+    expectNear(at(image, 10, 10), {0, 0, 0, 255}, "outside the inner clip");
+    expectNear(at(image, 10, 120), {255, 0, 0, 255}, "outer clip only");
+    expectNear(at(image, 50, 120), {0, 0, 0, 255}, "right of the outer clip");
+    expectNear(at(image, 62, 1), {255, 255, 255, 255}, "after every clip is popped");
+}
+
+TEST_F(HeadlessRenderer, ScreenshotReadsTheFrameBeforeItIsShown) {
+    _renderer->fillRect(AffineTransform::identity(), Rect(0, 0, 32, 32), {10, 20, 30, 255});
+    RgbaImage image = frame();
+    expectNear(at(image, 0, 127), {10, 20, 30, 255}, "drawn");
+    _renderer->endFrame();
+    EXPECT_EQ(image.width, 64);
+    EXPECT_EQ(image.height, 128);
+}
+
+TEST(TextureUpload, FollowsNewPixelsAndOutlivesItsRenderer) {
+    RefPtr<Texture> texture = Texture::createWithImage(RgbaImage{1, 1, {255, 0, 0, 255}});
+    auto draw = [&](SdlRenderer& renderer) {
+        renderer.beginFrame({0, 0, 0, 255});
+        renderer.drawTexture(*texture, Rect(0, 0, 1, 1), AffineTransform::identity(), Rect(0, 0, 2, 2),
+                             {255, 255, 255, 255}, false, false);
+        RgbaImage image;
+        EXPECT_TRUE(renderer.readPixels(image));
+        return at(image, 1, 1);
+    };
+    std::string error;
+    // Renderers made one after another often reuse the address of the one before: the texture must
+    // still be uploaded again to each.
+    for (int round = 0; round < 3; ++round) {
+        auto renderer = SdlRenderer::createHeadless(2, 2, error);
+        ASSERT_TRUE(renderer) << error;
+        renderer->setDesignWidth(2);
+        expectNear(draw(*renderer), {255, 0, 0, 255}, "drawn by a new renderer");
+    }
+    auto renderer = SdlRenderer::createHeadless(2, 2, error);
+    renderer->setDesignWidth(2);
+    draw(*renderer);
+    texture->setImage(RgbaImage{1, 1, {0, 255, 0, 255}});
+    expectNear(draw(*renderer), {0, 255, 0, 255}, "new pixels");
+}
+
+TEST(WindowSize, FitsTheDisplayKeepingTheDesignAspect) {
+    struct Case {
+        Size display, expected;
+    };
+    const Case cases[] = {
+        {{1920, 1080}, {547, 972}},
+        {{3840, 2160}, {1095, 1944}},
+        {{400, 2000}, {400, 710}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(SdlRenderer::fitWindowSize({640, 1136}, c.display), c.expected) << c.display.width;
+    }
+}
+
+}  // namespace
+}  // namespace engine::render

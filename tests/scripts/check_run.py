@@ -1,0 +1,109 @@
+#!/usr/bin/env python3
+"""Runs coinkeep headless on a script and checks what the run left behind.
+
+The expectations file is JSON:
+  "args":        extra command-line arguments (a list)
+  "shots":       screenshot names that must exist as PNG files of the right size
+  "calls":       host calls that must appear in host.log, in this order (other calls may come between);
+                 each is [name] or [name, arg0, arg1, ...] (arguments compared as given)
+  "no_calls":    host calls that must not appear
+  "dump":        for each printed state (one per `dump` line, in order), keys and the values they must hold
+  "files":       files that must exist in the data directory afterwards
+"""
+import argparse
+import json
+import os
+import shutil
+import struct
+import subprocess
+import sys
+
+
+def png_size(path):
+    with open(path, "rb") as f:
+        head = f.read(24)
+    if head[:8] != b"\x89PNG\r\n\x1a\n":
+        return None
+    return struct.unpack(">II", head[16:24])
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--binary", required=True)
+    parser.add_argument("--assets", required=True)
+    parser.add_argument("--script", required=True)
+    parser.add_argument("--expect", required=True)
+    parser.add_argument("--work", required=True)
+    options = parser.parse_args()
+
+    with open(options.expect, encoding="utf-8") as f:
+        expect = json.load(f)
+
+    shutil.rmtree(options.work, ignore_errors=True)
+    data_dir = os.path.join(options.work, "data")
+    shots_dir = os.path.join(options.work, "shots")
+    os.makedirs(data_dir)
+    command = [options.binary, "--headless", "--strict-assets", "--data-dir", data_dir, "--assets",
+               options.assets, "--screenshot-dir", shots_dir, "--script", options.script]
+    command += expect.get("args", [])
+    env = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy")
+    run = subprocess.run(command, capture_output=True, text=True, env=env, timeout=240)
+    failures = []
+    if run.returncode != 0:
+        failures.append(f"exit status {run.returncode}\n{run.stderr[-4000:]}")
+
+    for shot in expect.get("shots", []):
+        path = os.path.join(shots_dir, shot + ".png")
+        size = png_size(path) if os.path.exists(path) else None
+        if not size:
+            failures.append(f"no screenshot {shot}.png")
+        elif size[0] != 640:
+            failures.append(f"{shot}.png is {size[0]}x{size[1]}, not 640 wide")
+
+    calls = []
+    log_path = os.path.join(data_dir, "host.log")
+    if os.path.exists(log_path):
+        with open(log_path, encoding="utf-8") as f:
+            calls = [json.loads(line) for line in f if line.strip()]
+    position = 0
+    for wanted in expect.get("calls", []):
+        name, args = wanted[0], wanted[1:]
+        while position < len(calls):
+            call = calls[position]
+            position += 1
+            if call["call"] == name and call["args"][: len(args)] == args:
+                break
+        else:
+            failures.append(f"host call {wanted} missing (or out of order)")
+            break
+    for unwanted in expect.get("no_calls", []):
+        if any(call["call"] == unwanted for call in calls):
+            failures.append(f"unexpected host call {unwanted}")
+
+    dumps = []
+    for line in run.stdout.splitlines():
+        line = line.strip()
+        if line.startswith("{"):
+            dumps.append(json.loads(line))
+    for index, wanted in enumerate(expect.get("dump", [])):
+        if index >= len(dumps):
+            failures.append(f"dump {index + 1} was not printed")
+            continue
+        for key, value in wanted.items():
+            if dumps[index].get(key) != value:
+                failures.append(f"dump {index + 1}: {key} is {dumps[index].get(key)!r}, expected {value!r}")
+
+    for name in expect.get("files", []):
+        if not os.path.exists(os.path.join(data_dir, name)):
+            failures.append(f"no {name} in the data directory")
+
+    if failures:
+        print("\n".join(failures))
+        return 1
+    print(f"{os.path.basename(options.script)}: {len(expect.get('shots', []))} shots, {len(calls)} host calls, "
+          f"{len(dumps)} dumps checked")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,320 @@
+#include <cstdint>
+
+#include "engine/platform/plist.h"
+#include "state_fixture.h"
+
+namespace state_test {
+namespace {
+
+using engine::platform::PlistValue;
+
+constexpr uint64_t LIMIT = 18446744073709551615u;
+
+class ClockRules : public StateTest {};
+
+TEST_F(ClockRules, FeverCostsAPointAndLastsSixtySeconds) {
+    auto data = make();
+    EXPECT_FALSE(data->startFeverTime());
+    EXPECT_FALSE(data->getFeverFlg());
+    data->setFeverPoint(1);
+    ASSERT_TRUE(data->startFeverTime());
+    EXPECT_EQ(data->getFeverPoint(), 0);
+    EXPECT_TRUE(data->getFeverFlg());
+    EXPECT_EQ(data->getFeverTimeLeft(), 60);
+    _clock.advance(59);
+    EXPECT_TRUE(data->getFeverFlg());
+    EXPECT_EQ(data->getFeverTimeLeft(), 1);
+    _clock.advance(1);
+    EXPECT_FALSE(data->getFeverFlg());
+    EXPECT_EQ(data->getFeverTimeLeft(), 0);
+    EXPECT_FALSE(data->startFeverTime());
+}
+
+TEST_F(ClockRules, ShareFeverAndItsTenMinuteCooldown) {
+    auto data = make();
+    EXPECT_TRUE(data->getSendSnsFlg());
+    data->startSnsFever();
+    EXPECT_TRUE(data->getSnsFeverFlg());
+    _clock.advance(30);
+    EXPECT_EQ(data->getSnsFeverTimeLeft(), 30);
+    EXPECT_EQ(data->getNextSnsTime(), "09:30");
+    EXPECT_FALSE(data->getSendSnsFlg());
+    _clock.advance(30);
+    EXPECT_FALSE(data->getSnsFeverFlg());
+    _clock.advance(540);  // 600 s after the start
+    EXPECT_FALSE(data->getSendSnsFlg());
+    _clock.advance(1);
+    EXPECT_TRUE(data->getSendSnsFlg());
+}
+
+TEST_F(ClockRules, OneShieldInForceAtATime) {
+    auto data = make();
+    EXPECT_FALSE(data->startShield());
+    data->setShieldNum(4);
+    ASSERT_TRUE(data->startShield());
+    EXPECT_TRUE(data->shieldFlg());
+    EXPECT_EQ(data->getShieldNum(), 3);
+    EXPECT_FALSE(data->startShield());
+    EXPECT_EQ(data->getShieldNum(), 3);
+    data->useShield();
+    EXPECT_FALSE(data->shieldFlg());
+    EXPECT_TRUE(data->startShield());
+    EXPECT_EQ(data->getShieldNum(), 2);
+    EXPECT_EQ(data->getUseShieldNum(), 1);
+}
+
+TEST_F(ClockRules, PrincessOwlAndDevilWindows) {
+    auto data = make();
+    const int64_t arrival = START + 10800;
+    ASSERT_EQ(data->getNextPrincessTime(), arrival);
+    ASSERT_EQ(data->getRemovePrincessTime(), arrival + 14400);
+    const struct {
+        int64_t at;
+        bool devil;
+        bool princess, angry, owl;
+    } cases[] = {
+        {START, false, false, false, false},         {START + 2400, false, false, false, false},
+        {START + 2401, false, false, false, true},   {START + 2401, true, false, false, false},
+        {arrival, false, false, false, true},        {arrival + 1, false, true, false, false},
+        {arrival + 1, true, false, false, false},    {arrival + 7200, false, true, false, false},
+        {arrival + 7201, false, true, true, false},  {arrival + 14399, false, true, true, false},
+        {arrival + 14400, false, false, true, true},
+    };
+    for (const auto& c : cases) {
+        _clock.set(c.at);
+        data->setDevilFlg(c.devil);
+        EXPECT_EQ(data->getPrincessFlg(), c.princess) << c.at - START;
+        EXPECT_EQ(data->angryPrincess(), c.angry) << c.at - START;
+        EXPECT_EQ(data->getOwlFlg(), c.owl) << c.at - START << (c.devil ? " devil" : "");
+    }
+    _clock.set(START + 5000);
+    data->resetOwlFlg();
+    _clock.advance(2400);
+    EXPECT_FALSE(data->getOwlFlg());
+    _clock.advance(1);
+    EXPECT_TRUE(data->getOwlFlg());
+    _clock.set(arrival - 1000);
+    data->resetOwlFlg();
+    _clock.advance(2401);
+    EXPECT_FALSE(data->getOwlFlg());  // the princess is visiting now
+    _clock.set(arrival + 20000);
+    EXPECT_TRUE(data->getOwlFlg());
+}
+
+TEST_F(ClockRules, InterstitialAtMostOnceAMinuteAfterTheFirstItem) {
+    auto data = make();
+    _clock.advance(61);
+    EXPECT_FALSE(data->getAdmobFlg());
+    data->setAreaUnLock(0, 1);
+    _clock.set(START + 60);
+    EXPECT_FALSE(data->getAdmobFlg());
+    _clock.advance(1);
+    EXPECT_TRUE(data->getAdmobFlg());
+    EXPECT_FALSE(data->getAdmobFlg());
+    _clock.advance(60);
+    EXPECT_FALSE(data->getAdmobFlg());
+    _clock.advance(1);
+    EXPECT_TRUE(data->getAdmobFlg());
+}
+
+TEST_F(ClockRules, LoginBonusOncePerLocalDayWithShieldsCappedAtNine) {
+    auto data = make();
+    EXPECT_FALSE(data->loginBonus());
+    _clock.advance(86399);
+    EXPECT_FALSE(data->loginBonus());
+    _clock.advance(1);
+    EXPECT_TRUE(data->loginBonus());
+    data->setShieldNum(8);
+    data->receivedLoginBonus();
+    EXPECT_EQ(data->getShieldNum(), 9);
+    EXPECT_FALSE(data->loginBonus());
+    EXPECT_EQ(data->getLoginBonusNum(), 1);
+    for (int day = 2; day <= 6; ++day) {
+        _clock.advance(86400);
+        ASSERT_TRUE(data->loginBonus());
+        data->receivedLoginBonus();
+        EXPECT_EQ(data->getShieldNum(), 9);
+        EXPECT_EQ(data->getLoginBonusNum(), day % 6) << day;
+    }
+}
+
+TEST_F(ClockRules, MovieRewardIsAShieldThreeTimesInFour) {
+    auto data = make();
+    int shields = 0;
+    int fevers = 0;
+    for (int i = 0; i < 4000; ++i) {
+        data->setShieldNum(0);
+        data->setFeverPoint(0);
+        data->setRewardShildFlg(false);
+        data->setRewardFeverFlg(false);
+        data->receivedMovieBonus();
+        EXPECT_NE(data->getRewardShildFlg(), data->getRewardFeverFlg());
+        EXPECT_EQ(data->getShieldNum(), data->getRewardShildFlg() ? 1 : 0);
+        EXPECT_EQ(data->getFeverPoint(), data->getRewardFeverFlg() ? 1 : 0);
+        shields += data->getRewardShildFlg();
+        fevers += data->getRewardFeverFlg();
+    }
+    EXPECT_NEAR(shields, 3000, 120);
+    EXPECT_NEAR(fevers, 1000, 120);
+    data->setFeverPoint(9);
+    data->setShieldNum(9);
+    for (int i = 0; i < 20; ++i) {
+        data->receivedMovieBonus();
+    }
+    EXPECT_EQ(data->getFeverPoint(), 9);
+    EXPECT_EQ(data->getShieldNum(), 9);
+}
+
+// Offline crediting: area 2 with five monsters earns 10 coins a second; the last save is at START.
+class Offline : public StateTest {
+  protected:
+    std::unique_ptr<DataManager> playing(int64_t arrival, int shieldsInForce, uint64_t coins) {
+        std::filesystem::remove(savePath());
+        auto data = makePlaying();
+        for (int i = 0; i < 5; ++i) {
+            data->addAreaNum(2);
+        }
+        data->addCoinNum(coins);
+        data->setNextPrincessTime(arrival);
+        data->setShieldNum(shieldsInForce);
+        if (shieldsInForce > 0) {
+            data->startShield();
+        }
+        data->save();
+        return data;
+    }
+};
+
+TEST_F(Offline, AwayTimeIsCreditedAndPrincessVisitsArePlayedThrough) {
+    const struct {
+        const char* what;
+        int64_t arrival;  // relative to the last save
+        int64_t away;
+        int shield;
+        uint64_t coins, robbed;
+        int64_t newArrival;
+        int shieldsLeft;
+    } cases[] = {
+        {"visit ahead", 3 * 3600, 2 * 3600, 0, 1000000 + 72000, 0, 3 * 3600, 0},
+        {"visit running", -3600, 2 * 3600, 0, 1000000 + 72000, 0, -3600, 0},
+        {"visit ends exactly now", -3600, 3 * 3600, 0, 1000000 + 108000, 0, -3600, 0},
+        // 3600 s before the visit, then two visits that ended: each adds four hours and takes 30 %.
+        {"15 hours, no shield", 3600, 15 * 3600, 0, 679000, 354000 + 291000, 3600 + 2 * 25200, 0},
+        {"15 hours, one shield", 3600, 15 * 3600, 1, 926800, 397200, 3600 + 2 * 25200, 0},
+        // The save fell inside a visit: its income since the visit began is taken back first.
+        {"saved during a visit", -3600, 15 * 3600, 0, 643720, 332400 + 275880, -3600 + 2 * 25200, 0},
+    };
+    for (const auto& c : cases) {
+        _clock.set(START);
+        auto data = playing(START + c.arrival, c.shield, 1000000);
+        _clock.advance(c.away);
+        _host.calls.clear();
+        data->addSleepNum();
+        EXPECT_EQ(data->getCoinNum(), c.coins) << c.what;
+        EXPECT_EQ(data->getRobbingCoin(), c.robbed) << c.what;
+        EXPECT_EQ(data->getNextPrincessTime(), START + c.newArrival) << c.what;
+        EXPECT_EQ(data->getUseShieldNum(), c.shieldsLeft) << c.what;
+        EXPECT_EQ(data->getLastSaveTime(), START + c.away) << c.what;
+        if (c.newArrival != c.arrival) {
+            // The schedule was rebuilt for the new arrival: id 11 announces the visit after it.
+            bool found = false;
+            for (const RecordingHost::Call& call : _host.scheduled()) {
+                if (call.id == 11) {
+                    found = true;
+                    EXPECT_EQ(call.delay, c.newArrival - c.away + 25200) << c.what;
+                }
+            }
+            EXPECT_TRUE(found) << c.what;
+        }
+    }
+}
+
+TEST_F(Offline, SingleVisitMissedRunsTheLoopOnce) {
+    // The visit began 14000 s before the save and ends 400 s after it; 1000 s away.
+    auto data = playing(START - 14000, 0, 1000000);
+    _clock.advance(1000);
+    data->addSleepNum();
+    // 140000 taken back, four hours added, 30 % stolen; the next visit is 25200 s after the last.
+    const uint64_t afterVisit = 1000000 - 140000 + 144000;
+    const uint64_t stolen = afterVisit * 3 / 10;
+    EXPECT_EQ(data->getCoinNum(), afterVisit - stolen);
+    EXPECT_EQ(data->getRobbingCoin(), stolen);
+    EXPECT_EQ(data->getNextPrincessTime(), START - 14000 + 25200);
+}
+
+TEST_F(Offline, NothingHappensWithoutASaveOrWhenTheClockWentBack) {
+    auto never = make();
+    never->addAreaNum(2);
+    never->addCoinNum(50);
+    _clock.advance(100000);
+    never->addSleepNum();
+    EXPECT_EQ(never->getCoinNum(), 50u);
+    EXPECT_EQ(never->getLastSaveTime(), 0);
+    EXPECT_FALSE(std::filesystem::exists(savePath()));
+
+    _clock.set(START);
+    auto data = playing(START + 3600, 0, 50);
+    const std::string saved = readFile(savePath());
+    _clock.set(START - 100);
+    data->addSleepNum();
+    EXPECT_EQ(data->getCoinNum(), 50u);
+    EXPECT_EQ(data->getLastSaveTime(), START);
+    EXPECT_EQ(readFile(savePath()), saved);
+}
+
+TEST_F(Offline, CreditIsNarrowedToSinglePrecision) {
+    auto data = makePlaying();
+    data->addAreaNum(1);
+    data->addAreaNum(1);  // exactly 1 coin a second
+    data->setNextPrincessTime(START + 400000000);
+    data->save();
+    _clock.advance(16777217);
+    data->addSleepNum();
+    EXPECT_EQ(data->getCoinNum(), 16777216u);
+}
+
+TEST_F(Offline, TenYearsAwayAtAHighRateSaturatesTheTotals) {
+    auto data = makePlaying();
+    for (int i = 0; i < 100; ++i) {
+        data->addAreaNum(11);
+    }
+    for (int item : {1, 10, 100}) {
+        data->setAreaUnLock(11, item);
+    }
+    data->setCastleLv(5);
+    data->setNextPrincessTime(START + 3600);
+    data->save();
+    const double rate = data->getAddNumAll();
+    ASSERT_DOUBLE_EQ(rate, 9999999.0 * 100 * 1000 * 2.5);
+    const int64_t away = 10 * 365 * 86400;
+    _clock.advance(away);
+    data->addSleepNum();
+    EXPECT_EQ(data->getTotalCoinNum(), LIMIT);
+    EXPECT_TRUE(data->hasCounterStopMedal());
+    EXPECT_EQ(data->getRobbingCoin(), LIMIT);
+    // The balance settles where four hours of income and a 30 % theft balance out.
+    const double perVisit = rate * 14400;
+    EXPECT_NEAR(static_cast<double>(data->getCoinNum()), perVisit * 0.7 / 0.3, perVisit * 1e-6);
+    EXPECT_FALSE(data->hasCounterStopMedal2());
+    const int64_t arrival = data->getNextPrincessTime();
+    EXPECT_EQ((arrival - (START + 3600)) % 25200, 0);
+    EXPECT_GE(arrival + 14400, START + away);
+    EXPECT_LT(arrival + 14400 - 25200, START + away);
+}
+
+TEST_F(Offline, AHugeCreditWithoutVisitsStopsAtTheLimit) {
+    writeSave(plist(
+        "<key>_tutorialState</key><integer>36</integer><key>_areaNum11</key><integer>2000000000</integer>"
+        "<key>_areaUnLock11</key><integer>111</integer><key>_lastSaveTime</key><integer>" +
+        std::to_string(START - 315360000) + "</integer><key>_nextPrincessTime</key><integer>" +
+        std::to_string(START + 3600) + "</integer>"));
+    auto data = make();
+    data->addSleepNum();
+    EXPECT_EQ(data->getCoinNum(), LIMIT);
+    EXPECT_TRUE(data->hasCounterStopMedal2());
+    EXPECT_TRUE(data->isOpenMedal(18));
+    EXPECT_TRUE(data->isOpenMedal(19));
+}
+
+}  // namespace
+}  // namespace state_test
