@@ -10,6 +10,8 @@ cmake --build --preset default -j "$(nproc)" --target coinkeep coinkeep_assets
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
     exec build/hosts/desktop/coinkeep --assets build/assets "$@"
 fi
+# The demo plays a new player's start, so it begins from an empty data directory every time.
+rm -rf build/play-data
 mkdir -p build/play-shots build/play-data
 echo "No display: running the headless demo; screenshots go to build/play-shots/"
 exec build/hosts/desktop/coinkeep --headless --assets build/assets --data-dir build/play-data \

@@ -39,7 +39,8 @@ engine::render::RgbaImage disc(int variant) {
 // through the scene graph and by a plain SDL loop over the same SDL renderer and textures.
 class SpriteField {
   public:
-    SpriteField() {
+    // Every other sprite mirrored when `mirrorHalf`, as walking characters are.
+    explicit SpriteField(bool mirrorHalf = false) {
         engine::Director::resetInstance();
         std::string error;
         _renderer = engine::render::SdlRenderer::createHeadless(WIDTH, HEIGHT, error);
@@ -58,6 +59,7 @@ class SpriteField {
             float x = next() * WIDTH;
             float y = next() * HEIGHT;
             sprite->setPosition(x, y);
+            sprite->setFlippedX(mirrorHalf && i % 2 == 1);
             _root->addChild(sprite);
             _raw.push_back({_renderer->textureFor(*texture),
                             SDL_FRect{x - SIDE / 2.0f, HEIGHT - y - SIDE / 2.0f, float(SIDE), float(SIDE)}});
@@ -116,6 +118,15 @@ void BM_SpritesRawSdl(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * SPRITES);
 }
 BENCHMARK(BM_SpritesRawSdl)->Unit(benchmark::kMillisecond);
+
+void BM_SpritesSceneGraphHalfMirrored(benchmark::State& state) {
+    SpriteField field(true);
+    for (auto _ : state) {
+        field.drawSceneGraph();
+    }
+    state.SetItemsProcessed(state.iterations() * SPRITES);
+}
+BENCHMARK(BM_SpritesSceneGraphHalfMirrored)->Unit(benchmark::kMillisecond);
 
 // Both in the same loop, frame for frame. Counter "ratio": scene-graph frame time over raw SDL frame time.
 void BM_SpritesSceneGraphOverRawRatio(benchmark::State& state) {

@@ -14,6 +14,7 @@
 #include "engine/render/texture_archive.h"
 #include "services/native_code_launcher.h"
 #include "services/state_bridge.h"
+#include "services/tazu_ad_manager.h"
 #include "state/data_manager.h"
 
 namespace desktop {
@@ -58,7 +59,8 @@ bool GameSetup::prepare(std::string& error) {
 
     engine::Clock* clock = nullptr;
     if (_headless) {
-        _virtualClock = std::make_unique<engine::VirtualClock>(_options.now.value_or(engine::SystemClock().now()));
+        _virtualClock =
+            std::make_unique<engine::VirtualClock>(_options.now.value_or(engine::SystemClock().now()));
         clock = _virtualClock.get();
     } else {
         _systemClock = std::make_unique<engine::SystemClock>();
@@ -91,6 +93,10 @@ bool GameSetup::prepare(std::string& error) {
     // Headless runs open SDL's silent audio driver, which still decodes every file the game plays.
     _audio = std::make_unique<engine::platform::SdlAudioEngine>(files);
     engine::platform::AudioEngine::setInstance(_audio.get());
+
+    if (_options.promoUrl) {
+        TazuAdManager::getInstance()->setInfoUrl(*_options.promoUrl);
+    }
 
     _app = std::make_unique<AppDelegate>(key);
     _app->initGLContextAttrs();

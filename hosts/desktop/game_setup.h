@@ -14,7 +14,7 @@ class AppDelegate;
 namespace engine::platform {
 class FileSettingsStore;
 class SdlAudioEngine;
-}
+}  // namespace engine::platform
 namespace engine::render {
 class Renderer;
 }

@@ -75,7 +75,8 @@ int main(int argc, char** argv) {
 
     const bool headless = options.headless || !hasDisplay();
     if (headless && options.scriptPath.empty()) {
-        std::cerr << "coinkeep: a headless run plays a script: pass --script FILE (or - for standard input)\n";
+        std::cerr
+            << "coinkeep: a headless run plays a script: pass --script FILE (or - for standard input)\n";
         return EXIT_BAD_USAGE;
     }
     if (headless) {

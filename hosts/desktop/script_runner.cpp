@@ -40,7 +40,8 @@ int runScript(Session& session, const std::vector<ScriptCommand>& commands, std:
             case Kind::Shot: {
                 std::string error;
                 if (!session.shot(command.name, error)) {
-                    engine::log::error("line %d: shot %s: %s", command.line, command.name.c_str(), error.c_str());
+                    engine::log::error("line %d: shot %s: %s", command.line, command.name.c_str(),
+                                       error.c_str());
                     status = 1;
                 }
                 break;

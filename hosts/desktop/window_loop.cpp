@@ -20,7 +20,8 @@ engine::Vec2 toWorld(engine::render::SdlRenderer& renderer, int x, int y) {
     int windowHeight = 0;
     SDL_GetWindowSize(renderer.getWindow(), &windowWidth, &windowHeight);
     const float pixelX = windowWidth > 0 ? static_cast<float>(x) * renderer.getPixelWidth() / windowWidth : 0;
-    const float pixelY = windowHeight > 0 ? static_cast<float>(y) * renderer.getPixelHeight() / windowHeight : 0;
+    const float pixelY =
+        windowHeight > 0 ? static_cast<float>(y) * renderer.getPixelHeight() / windowHeight : 0;
     return engine::Director::getInstance()->convertScreenToWorld(engine::Vec2(pixelX, pixelY));
 }
 

@@ -7,6 +7,7 @@
 #include "engine/render/sprite_frame_cache.h"
 #include "engine/scene/director.h"
 #include "services/audio_manager.h"
+#include "services/tazu_ad_manager.h"
 #include "services/translate_manager.h"
 #include "state/data_manager.h"
 
@@ -17,11 +18,10 @@ constexpr float VOLUME = 0.5f;
 }  // namespace
 
 const char* const AppDelegate::SHARED_SHEETS[] = {
-    "area_animation.plist", "parts0.plist",       "parts1.plist",       "parts2.plist",
-    "parts3.plist",         "parts4.plist",       "parts5.plist",       "parts6.plist",
-    "parts7.plist",         "sframe/game0.plist", "sframe/game1.plist", "sframe/game2.plist",
-    "sframe/game3.plist",   "shop0.plist",        "shop1.plist",        "shop2.plist",
-    "ojama.plist",
+    "area_animation.plist", "parts0.plist",       "parts1.plist",       "parts2.plist", "parts3.plist",
+    "parts4.plist",         "parts5.plist",       "parts6.plist",       "parts7.plist", "sframe/game0.plist",
+    "sframe/game1.plist",   "sframe/game2.plist", "sframe/game3.plist", "shop0.plist",  "shop1.plist",
+    "shop2.plist",          "ojama.plist",
 };
 
 AppDelegate::AppDelegate(const engine::render::ArchiveKey& archiveKey) : _archiveKey(archiveKey) {}
@@ -52,6 +52,8 @@ bool AppDelegate::applicationDidFinishLaunching() {
 
     engine::platform::getUserSettings();
     AudioManager::getInstance()->playBGM("bgm.mp3");
+
+    TazuAdManager::getInstance()->requestInfo();
 
     DataManager::getInstance()->addSleepNum();
 

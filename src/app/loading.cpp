@@ -115,7 +115,8 @@ void Loading::load() {
         label->setString(text);
     } else if (auto* created = TranslateManager::getInstance()->getLabel(text, 32)) {
         created->setTextColor(engine::Color4B(0, 0, 0, 255));
-        created->setPosition(_origin.x + _visibleSize.width / 2 + 30, _origin.y + _visibleSize.height / 2 - 200);
+        created->setPosition(_origin.x + _visibleSize.width / 2 + 30,
+                             _origin.y + _visibleSize.height / 2 - 200);
         created->setDimensions(300, 100);
         addChild(created, TAG_TEXT, TAG_TEXT);
     }

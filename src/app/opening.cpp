@@ -55,8 +55,8 @@ bool Opening::init() {
         prompt->setPosition(_origin.x + _visibleSize.width / 2, _origin.y + _visibleSize.height / 2);
         addChild(prompt, TAG_PROMPT, TAG_PROMPT);
         prompt->runAction(engine::RepeatForever::create(
-            engine::Sequence::create(engine::Show::create(), engine::DelayTime::create(0.5f), engine::Hide::create(),
-                                     engine::DelayTime::create(0.5f))));
+            engine::Sequence::create(engine::Show::create(), engine::DelayTime::create(0.5f),
+                                     engine::Hide::create(), engine::DelayTime::create(0.5f))));
     }
 
     AudioManager::getInstance()->playBGM("op.mp3");
@@ -142,15 +142,16 @@ void Opening::load() {
         prompt->setVisible(false);
         prompt->stopAllActions();
     }
-    runAction(engine::Sequence::create(engine::DelayTime::create(TOUCH_PAUSE_SECONDS), engine::CallFunc::create([this] {
-                                           _touchAllowed = true;
-                                           if (auto* prompt = getChildByTag(TAG_PROMPT)) {
-                                               prompt->setVisible(true);
-                                               prompt->runAction(engine::RepeatForever::create(engine::Sequence::create(
-                                                   engine::Show::create(), engine::DelayTime::create(0.5f),
-                                                   engine::Hide::create(), engine::DelayTime::create(0.5f))));
-                                           }
-                                       })));
+    runAction(engine::Sequence::create(
+        engine::DelayTime::create(TOUCH_PAUSE_SECONDS), engine::CallFunc::create([this] {
+            _touchAllowed = true;
+            if (auto* prompt = getChildByTag(TAG_PROMPT)) {
+                prompt->setVisible(true);
+                prompt->runAction(engine::RepeatForever::create(
+                    engine::Sequence::create(engine::Show::create(), engine::DelayTime::create(0.5f),
+                                             engine::Hide::create(), engine::DelayTime::create(0.5f))));
+            }
+        })));
     engine::log::debug("==== %d", _step);
     // The counter moves on before the step acts, because a step may call load again at once.
     const int step = _step;
@@ -199,5 +200,6 @@ void Opening::startGame() {
     }
     _leaving = true;
     AudioManager::getInstance()->playBGM("bgm.mp3");
-    engine::Director::getInstance()->replaceScene(engine::TransitionFade::create(FADE_SECONDS, Game::createScene()));
+    engine::Director::getInstance()->replaceScene(
+        engine::TransitionFade::create(FADE_SECONDS, Game::createScene()));
 }

@@ -15,7 +15,8 @@ constexpr float SPIN_FRAME_SECONDS = 0.1f;
 constexpr const char* const ORDER_MOVE[4] = {"a", "c", "b", "c"};
 constexpr const char* const ORDER_FIELD[4] = {"c", "b", "c", "a"};
 // The cycle a, c, b, c from each of its first three places.
-constexpr const char* const ORDER_BONUS[3][4] = {{"a", "c", "b", "c"}, {"c", "b", "c", "a"}, {"b", "c", "a", "c"}};
+constexpr const char* const ORDER_BONUS[3][4] = {
+    {"a", "c", "b", "c"}, {"c", "b", "c", "a"}, {"b", "c", "a", "c"}};
 
 uint32_t random32() {
     return DataManager::getInstance()->getRandom().next();
@@ -102,7 +103,8 @@ void Coin::monsterMove() {
 
 void Coin::feverMove() {
     auto* fall = engine::MoveTo::create(1.0f, engine::Vec2(getPositionX(), 0));
-    runAction(engine::Sequence::create(engine::Spawn::create(fall, spin(ORDER_FIELD)), engine::RemoveSelf::create()));
+    runAction(engine::Sequence::create(engine::Spawn::create(fall, spin(ORDER_FIELD)),
+                                       engine::RemoveSelf::create()));
 }
 
 void Coin::monsterMoveForever() {

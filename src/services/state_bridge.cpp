@@ -4,7 +4,8 @@
 #include "services/native_code_launcher.h"
 #include "services/translate_manager.h"
 
-BridgeStateHost::BridgeStateHost(std::string languageOverride) : _languageOverride(std::move(languageOverride)) {}
+BridgeStateHost::BridgeStateHost(std::string languageOverride)
+    : _languageOverride(std::move(languageOverride)) {}
 
 void BridgeStateHost::setLocalNotification(const std::string& text, int delaySeconds, int id) {
     NativeCodeLauncher::setLocalNotification(text, delaySeconds, id);

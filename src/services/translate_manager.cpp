@@ -27,7 +27,8 @@ TranslateManager* TranslateManager::getInstance() {
     return instance;
 }
 
-TranslateManager::TranslateManager(std::function<int()> languageType) : _languageType(std::move(languageType)) {
+TranslateManager::TranslateManager(std::function<int()> languageType)
+    : _languageType(std::move(languageType)) {
     load();
 }
 

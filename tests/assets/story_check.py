@@ -3,11 +3,12 @@ shape the scenario player reads, names only frames of the scenario sheets, keeps
 fits its texts in the balloon, uses the fixed names of the glossary, and tells the same steps in both
 languages.
 
-usage: story_check.py --assets ASSET_DIR [--ck-pack CK_PACK --key KEY]
+usage: story_check.py --assets ASSET_DIR [--ck-pack CK_PACK --key KEY] [--manifest STORY_MANIFEST]
        story_check.py --chapters CHAPTER_DIR --manifest STORY_MANIFEST
 
 The first form checks a built asset tree; with the packer and the key it also decodes every scenario
-sheet and requires some drawing in every frame the player or a scenario shows. The second form writes
+sheet and requires some drawing in every frame the player or a scenario shows, and with the manifest
+it requires every picture the manifest lists, in its sheet and at its size. The second form writes
 the chapter sources to a temporary tree and checks them against the frames the manifest promises.
 Prints one line per fault and exits non-zero when there is any.
 """
@@ -15,6 +16,7 @@ Prints one line per fault and exits non-zero when there is any.
 import argparse
 import os
 import plistlib
+import struct
 import subprocess
 import sys
 import tempfile
@@ -165,15 +167,53 @@ def sheet_frames(asset_dir, ck_pack=None, key=None):
     return frames, faults
 
 
-def manifest_frames(manifest):
-    """The frame names the story manifest puts into the scenario sheets."""
-    frames = set()
+def manifest_entries(manifest):
+    """{name: (kind, width, height)} of the story manifest; kind is the sheet of a frame, or "image"."""
+    entries = {}
     with open(manifest, encoding="utf-8") as f:
         for line in f:
             fields = line.split()
-            if fields and not fields[0].startswith("#") and fields[1].split(":")[0] == "frame":
-                frames.add(fields[0])
-    return frames
+            if not fields or fields[0].startswith("#") or fields[2] == "-":
+                continue
+            kind = fields[1].split(":", 1)[1] if fields[1].startswith("frame:") else fields[1]
+            width, height = (int(v) for v in fields[2].split("x"))
+            entries[fields[0]] = (kind, width, height)
+    return entries
+
+
+def manifest_frames(manifest):
+    """The frame names the story manifest puts into the scenario sheets."""
+    return {name for name, (kind, _, _) in manifest_entries(manifest).items() if kind in SHEETS}
+
+
+def check_sizes(asset_dir, manifest):
+    """Faults where a built picture is missing from its sheet or differs in size from the manifest. The
+    body, look and emotion layers share one canvas, so a layer of another size would not stack."""
+    faults, listed = [], {}
+    for sheet in SHEETS:
+        try:
+            with open(os.path.join(asset_dir, sheet + ".plist"), "rb") as f:
+                listed[sheet] = plistlib.load(f).get("frames", {})
+        except (OSError, plistlib.InvalidFileException, ValueError):
+            listed[sheet] = {}
+    for name, (kind, width, height) in manifest_entries(manifest).items():
+        if kind == "image":
+            path = os.path.join(asset_dir, name)
+            try:
+                with open(path, "rb") as f:
+                    header = f.read(24)
+            except OSError:
+                continue
+            size = struct.unpack(">II", header[16:24]) if header[:8] == b"\x89PNG\r\n\x1a\n" else None
+        elif name in listed.get(kind, {}):
+            frame = listed[kind][name]
+            size = (frame.get("sourceW"), frame.get("sourceH"))
+        else:
+            faults.append(f"{name} is not in {kind}")
+            continue
+        if size != (width, height):
+            faults.append(f"{name} is {size}, the manifest says {width}x{height}")
+    return faults
 
 
 def check_scenarios(asset_dir, frames):
@@ -202,10 +242,12 @@ def check_scenarios(asset_dir, frames):
     return faults
 
 
-def check_assets(asset_dir, ck_pack=None, key=None):
+def check_assets(asset_dir, ck_pack=None, key=None, manifest=None):
     frames, faults = sheet_frames(asset_dir, ck_pack, key)
     if not os.path.exists(os.path.join(asset_dir, BACKDROP)):
         faults.append(f"{BACKDROP} is missing")
+    if manifest is not None:
+        faults += check_sizes(asset_dir, manifest)
     return faults + check_scenarios(asset_dir, frames)
 
 
@@ -230,7 +272,7 @@ def main(argv):
     if args.assets and not args.chapters:
         if (args.ck_pack is None) != (args.key is None):
             parser.error("--ck-pack and --key go together")
-        faults = check_assets(args.assets, args.ck_pack, args.key)
+        faults = check_assets(args.assets, args.ck_pack, args.key, args.manifest)
     elif args.chapters and args.manifest and not args.assets:
         faults = check_sources(args.chapters, args.manifest)
     else:

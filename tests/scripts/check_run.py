@@ -9,6 +9,8 @@ The expectations file is JSON:
   "no_calls":    host calls that must not appear
   "dump":        for each printed state (one per `dump` line, in order), keys and the values they must hold
   "files":       files that must exist in the data directory afterwards
+  "data_files":  files copied into the fresh data directory before the run: {name there: path relative
+                 to the script's folder}, e.g. a save file for a player who has finished the tutorial
 """
 import argparse
 import json
@@ -43,6 +45,9 @@ def main():
     data_dir = os.path.join(options.work, "data")
     shots_dir = os.path.join(options.work, "shots")
     os.makedirs(data_dir)
+    for name, source in expect.get("data_files", {}).items():
+        shutil.copyfile(os.path.join(os.path.dirname(os.path.abspath(options.script)), source),
+                        os.path.join(data_dir, name))
     command = [options.binary, "--headless", "--strict-assets", "--data-dir", data_dir, "--assets",
                options.assets, "--screenshot-dir", shots_dir, "--script", options.script]
     command += expect.get("args", [])

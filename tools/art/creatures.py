@@ -14,6 +14,9 @@ FAMILIES = [
     ("yeti", 205), ("flame", 18), ("ghost", 250), ("bird", 48), ("dragon", 140), ("demon", 300),
 ]
 
+# The families that walk on feet (the others float, fly, swim or hop on a stem).
+WALKING = ("beast", "golem", "yeti", "bird", "dragon")
+
 # Each bought form shifts the family's hue; form 4 is always the golden one.
 FORM_HUE_SHIFT = {1: 0, 2: 40, 3: -60}
 
@@ -289,7 +292,13 @@ def monster(ctx, w, h, area, form, sil=False, mood="happy", pad=0.1):
     cx = w / 2 - (r * 0.15 if shape in ("fish", "beast", "dragon") else 0)
     cy = h - r * 1.05 - h * 0.04
     soft_shadow(ctx, w / 2, h - h * 0.05, r * 0.9, r * 0.18)
-    fx, fy = _body(ctx, shape, cx, cy, r, form_colour(area, form), sil)
+    colour = form_colour(area, form)
+    fx, fy = _body(ctx, shape, cx, cy, r, colour, sil)
+    if shape in WALKING:
+        # two little feet peeking out under the body
+        for side in (-1, 1):
+            ellipse(ctx, cx + side * r * 0.42, cy + r * 0.98, r * 0.26, r * 0.15)
+            fill_lit(ctx, shade(SILHOUETTE if sil else colour, 0.8), cy + r * 0.83, cy + r * 1.13, width=2.5)
     if not sil:
         face(ctx, fx, fy, r * 0.85, mood)
         if form == 4:
@@ -356,16 +365,18 @@ def boss(ctx, w, h, form):
 
 
 def hero(ctx, w, h, step=0, scale=1.0, mood="happy"):
-    """The hero: a little knight with a sword; step 0..2 moves the arm and the feet."""
+    """The hero: a little knight with a sword. Steps 0..2 are his march: standing, left foot up,
+    right foot up, the body bobbing and the sword swaying (always held away from his face)."""
     s = min(w / 90.0, h / 100.0) * scale
     ctx.save()
     ctx.translate(w / 2, h)
     ctx.scale(s, s)
     soft_shadow(ctx, 0, -4, 30, 6)
-    lift = [0, 4, 0][step]
     for side in (-1, 1):
-        ellipse(ctx, side * 11, -8 - (lift if side == -1 else 0), 9, 6)
+        lift = 5 if (step == 1 and side == -1) or (step == 2 and side == 1) else 0
+        ellipse(ctx, side * 11, -8 - lift, 9, 6)
         fill_flat(ctx, "#6b4a2a", width=2.5)
+    ctx.translate(0, [0, -2, -2][step])
     ellipse(ctx, 0, -30, 20, 18)
     fill_lit(ctx, "#3f7fd6", -48, -12, width=3)
     ellipse(ctx, 0, -58, 19, 18)
@@ -378,7 +389,7 @@ def hero(ctx, w, h, step=0, scale=1.0, mood="happy"):
     polygon(ctx, [(0, -88), (6, -78), (-6, -78)])
     fill_flat(ctx, ROOF, width=2)
     face(ctx, 0, -56, 17, mood)
-    angle = [-0.3, -0.9, -0.3][step] if step != 2 else 0.2
+    angle = [0.12, 0.3, -0.05][step]
     ctx.save()
     ctx.translate(20, -34)
     ctx.rotate(angle)

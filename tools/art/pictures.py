@@ -9,8 +9,9 @@ import cairo
 import creatures as cr
 import scenery as sc
 import ui
-from style import (GOLD, GOLD_SHADE, OUTLINE, ROOF, WHITE, alpha, ellipse, fill_flat, fill_lit, gloss, mix,
-                   polygon, rgb, rounded_rect, shade, soft_shadow, sparkle, star_path, stroke_outline, text)
+from style import (GOLD, GOLD_SHADE, OUTLINE, ROOF, WHITE, PangoCairo, alpha, ellipse, fill_flat, fill_lit, gloss,
+                   layout, mix, polygon, rgb, rounded_rect, shade, soft_shadow, sparkle, star_path, stroke_outline,
+                   text)
 from words import OPENING, OPENING_TITLES, TUTORIAL, TUTORIAL_REWARDS, pick, word
 
 AREA_NAMES_COLOUR = "#fff8e0"
@@ -114,9 +115,10 @@ def _face_mood(mood):
 
 
 def header(ctx, w, h):
+    # shown at 40 % opacity over the sky: a deep blue band that keeps the white numbers readable
     g = cairo.LinearGradient(0, 0, 0, h)
-    g.add_color_stop_rgba(0, 0.18, 0.1, 0.04, 1)
-    g.add_color_stop_rgba(1, 0.3, 0.18, 0.08, 1)
+    g.add_color_stop_rgba(0, 0.06, 0.1, 0.32, 1)
+    g.add_color_stop_rgba(1, 0.12, 0.18, 0.45, 1)
     ctx.rectangle(0, 0, w, h - 6)
     ctx.set_source(g)
     ctx.fill()
@@ -126,21 +128,43 @@ def header(ctx, w, h):
 
 
 def header_right(ctx, w, h):
-    rounded_rect(ctx, 3, 3, w - 6, h - 6, (h - 6) / 2)
-    fill_flat(ctx, (0.16, 0.1, 0.05, 0.75), width=2.5)
-    rounded_rect(ctx, 8, 8, w - 16, h - 16, (h - 16) / 2)
-    ctx.set_source_rgba(*alpha(GOLD, 0.6))
-    ctx.set_line_width(2)
+    """A tab hanging from the header's right end: it carries the header's gold trim a little lower."""
+    r = h * 0.6
+    ctx.move_to(0, 0)
+    ctx.line_to(w, 0)
+    ctx.line_to(w, h - 6)
+    ctx.line_to(r + 10, h - 6)
+    ctx.curve_to(10, h - 6, 10, h - 6, 0, 0)
+    ctx.close_path()
+    g = cairo.LinearGradient(0, 0, 0, h)
+    g.add_color_stop_rgba(0, 0.12, 0.18, 0.45, 0.7)
+    g.add_color_stop_rgba(1, 0.06, 0.1, 0.32, 0.7)
+    ctx.set_source(g)
+    ctx.fill()
+    ctx.move_to(w, h - 6)
+    ctx.line_to(r + 10, h - 6)
+    ctx.curve_to(10, h - 6, 10, h - 6, 0, 0)
+    ctx.set_source_rgba(*rgb(GOLD))
+    ctx.set_line_width(4)
     ctx.stroke()
+    for x in (w - 24, w - 48):
+        star_path(ctx, x, h * 0.45, 6, 2.6)
+        ctx.set_source_rgba(1, 0.85, 0.3, 0.8)
+        ctx.fill()
 
 
 def comment_box(ctx, w, h):
+    """The box under a tap comment's portrait; the comment is written over it in white, so it is dark."""
     rounded_rect(ctx, 8, 14, w - 16, h - 20, 20)
-    fill_flat(ctx, (1, 1, 1, 0.95), width=3.5)
+    fill_flat(ctx, (0.2, 0.12, 0.06, 0.82), width=3.5)
+    rounded_rect(ctx, 14, 20, w - 28, h - 32, 15)
+    ctx.set_source_rgba(*alpha(GOLD, 0.9))
+    ctx.set_line_width(2.5)
+    ctx.stroke()
     polygon(ctx, [(60, 16), (80, 0), (100, 16)])
-    fill_flat(ctx, (1, 1, 1, 0.95), width=3.5)
-    ctx.rectangle(58, 15, 44, 6)
-    ctx.set_source_rgba(1, 1, 1, 1)
+    fill_flat(ctx, (0.2, 0.12, 0.06, 0.82), width=3.5)
+    ctx.rectangle(57, 14, 46, 5)
+    ctx.set_source_rgba(0.2, 0.12, 0.06, 1)
     ctx.fill()
 
 
@@ -352,7 +376,9 @@ def vein(ctx, cx, cy, s):
 
 
 def cut_in(ctx, w, h, kind):
-    """A full-width banner behind the cut-in text: the visitor's face on a band of its mood."""
+    """A full-width banner behind the cut-in text: the visitor's face on a band of its mood. The text
+    is laid over the lower left, so the face sits at the right end."""
+    px = w - 120
     colour, who, mood = {
         "tha": ("#ff8fc0", "princess", "joy"), "boo": ("#7a4ad0", "princess", "angry"),
         "win": ("#ffb400", "devil", "happy"), "esc": ("#5a5a8f", "devil", "angry"),
@@ -372,27 +398,27 @@ def cut_in(ctx, w, h, kind):
     for y in (band_top, band_top + band_h):
         ctx.rectangle(0, y - 4, w, 8)
         fill_flat(ctx, WHITE if kind in ("tha", "win") else "#2a1838", outline=False)
-    ellipse(ctx, 120, h / 2, 92, 92)
+    ellipse(ctx, px, h / 2, 92, 92)
     fill_lit(ctx, WHITE, h / 2 - 92, h / 2 + 92, width=4, strength=1.0)
     ctx.save()
-    ellipse(ctx, 120, h / 2, 88, 88)
+    ellipse(ctx, px, h / 2, 88, 88)
     ctx.clip()
     if who == "princess":
-        cr.princess(ctx, 120, h / 2 + 10, 62, mood)
+        cr.princess(ctx, px, h / 2 + 10, 62, mood)
     elif kind == "win":
-        dizzy_devil(ctx, 120, h / 2 + 20, 50, 0.3)
+        dizzy_devil(ctx, px, h / 2 + 20, 50, 0.3)
     else:
-        cr.devil(ctx, 120, h / 2 + 6, 55, mood)
+        cr.devil(ctx, px, h / 2 + 6, 55, mood)
     ctx.restore()
     if kind == "tha":
-        for x, y, r in ((205, 50, 14), (222, 150, 11)):
+        for x, y, r in ((px - 85, 50, 14), (px - 102, 150, 11)):
             heart(ctx, x, y, r)
     elif kind == "boo":
-        vein(ctx, 200, 52, 16)
+        vein(ctx, px - 80, 52, 16)
     elif kind == "esc":
-        coin_bag(ctx, 212, 140, 40)
+        coin_bag(ctx, px - 96, 60, 40)
     if kind in ("tha", "win"):
-        for x, y, r in ((250, 60, 10), (600, 150, 12), (560, 50, 8)):
+        for x, y, r in ((60, 60, 10), (330, 56, 12), (250, 150, 8)):
             sparkle(ctx, x, y, r)
 
 
@@ -711,10 +737,10 @@ def opening_page(ctx, w, h, page, lang):
             ctx.translate(x, gy + 40)
             cr.monster(ctx, 100, 100, area, 1)
             ctx.restore()
-    ribbon(ctx, w, 60, lang, page)
+    page_title(ctx, w, 60, lang, page)
 
 
-def ribbon(ctx, w, y, lang, page):
+def page_title(ctx, w, y, lang, page):
     ctx.save()
     ctx.translate(40, y)
     ui.ribbon(ctx, w - 80, 80, pick(OPENING_TITLES[page], lang), lang, ["#e2574c", "#3fa9f5", "#9b6cf0"][page])
@@ -876,11 +902,10 @@ def settings_background(ctx, w, h, lang):
 
 
 def _left_text(ctx, s, x, cy, size, lang):
-    from style import layout
+    """Dark text starting at x, centred on cy."""
     lo = layout(ctx, s, size, lang)
     _, logical = lo.get_pixel_extents()
     ctx.move_to(x, cy - logical.height / 2 - logical.y)
-    from gi.repository import PangoCairo
     ctx.set_source_rgba(*rgb("#4a3014"))
     PangoCairo.show_layout(ctx, lo)
 
@@ -1002,25 +1027,48 @@ def stencil(ctx, w, h):
 
 
 def closed_half(ctx, w, h, side):
+    """One half of the curtain drawn over a locked area's row; the two halves part when it opens.
+    Each picture is the whole row's size with its half drawn and the other half clear."""
     x0 = 0 if side == "left" else w / 2
-    ctx.rectangle(x0, 0, w / 2, h)
-    fill_lit(ctx, "#8a6a4a", 0, h, outline=False)
-    for k in range(5):
-        ctx.rectangle(x0, k * h / 5, w / 2, 3)
-    ctx.set_source_rgba(0.3, 0.18, 0.08, 0.6)
+    half = w / 2
+    folds = 6
+    for i in range(folds):
+        fx = x0 + i * half / folds
+        g = cairo.LinearGradient(fx, 0, fx + half / folds, 0)
+        g.add_color_stop_rgba(0, *shade("#c8384a", 0.72))
+        g.add_color_stop_rgba(0.45, *shade("#c8384a", 1.25))
+        g.add_color_stop_rgba(1, *shade("#c8384a", 0.8))
+        ctx.rectangle(fx, 0, half / folds + 0.5, h)
+        ctx.set_source(g)
+        ctx.fill()
+    # the valance along the top and the golden fringe along the bottom
+    ctx.rectangle(x0, 0, half, 26)
+    fill_lit(ctx, "#9a2236", 0, 26, outline=False, strength=1.3)
+    for i in range(8):
+        cx = x0 + (i + 0.5) * half / 8
+        ctx.arc(cx, 26, half / 16, 0, math.pi)
+    ctx.set_source_rgba(*rgb("#9a2236"))
     ctx.fill()
-    for k in range(4):
-        xx = x0 + (k + 0.5) * w / 8
-        ctx.rectangle(xx - 2, 0, 4, h)
-    ctx.set_source_rgba(0.3, 0.18, 0.08, 0.25)
+    ctx.rectangle(x0, 24, half, 4)
+    ctx.set_source_rgba(*rgb(GOLD))
     ctx.fill()
-    edge = w / 2 if side == "left" else w / 2
-    ctx.rectangle(edge - 6 if side == "left" else edge, 0, 6, h)
+    for i in range(24):
+        fx = x0 + (i + 0.5) * half / 24
+        polygon(ctx, [(fx - 5, h - 14), (fx + 5, h - 14), (fx, h - 2)])
+    ctx.set_source_rgba(*rgb(GOLD))
+    ctx.fill()
+    ctx.rectangle(x0, h - 18, half, 5)
     ctx.set_source_rgba(*rgb(GOLD_SHADE))
     ctx.fill()
-    for y in (h * 0.3, h * 0.7):
-        ellipse(ctx, edge + (-26 if side == "left" else 26), y, 10, 10)
-        fill_lit(ctx, GOLD, y - 10, y + 10, width=2)
+    # the inner edge with a gold rope where the halves meet
+    edge = w / 2
+    ctx.rectangle(edge - 4 if side == "left" else edge, 0, 4, h)
+    ctx.set_source_rgba(*rgb(GOLD))
+    ctx.fill()
+    ctx.rectangle(x0, 0, half, h)
+    ctx.set_source_rgba(*OUTLINE)
+    ctx.set_line_width(2)
+    ctx.stroke()
 
 
 def row_shade(ctx, w, h):

@@ -160,11 +160,15 @@ def _deco(ctx, w, h, ground_y, deco, colours, seed):
             for dx, r in ((-22, 18), (0, 26), (24, 18)):
                 ellipse(ctx, x + dx, y, r, r * 0.8)
             fill_flat(ctx, "#ffffff", outline=False)
-        for x in (120, 500):
-            ctx.move_to(x - 90, ground_y)
-            ctx.curve_to(x - 60, ground_y + 60, x + 60, ground_y + 60, x + 90, ground_y)
+        # little floating islands on the horizon
+        for x, y, r in ((130, ground_y - 34, 56), (470, ground_y - 48, 44)):
+            ctx.move_to(x - r, y)
+            ctx.curve_to(x - r * 0.6, y + r * 0.8, x + r * 0.6, y + r * 0.8, x + r, y)
             ctx.close_path()
-            fill_lit(ctx, "#c9a06a", ground_y, ground_y + 60, width=2.5)
+            fill_lit(ctx, "#c9a06a", y, y + r * 0.6, width=2.5)
+            ellipse(ctx, x, y, r, r * 0.18)
+            fill_lit(ctx, "#8fdc6a", y - r * 0.18, y + r * 0.18, width=2.5)
+            _tree(ctx, x + r * 0.3, y, r * 0.7, "trees", "#6fc85a")
     elif deco == "spires":
         for i in range(5):
             x = 60 + i * 130 + rnd.uniform(-20, 20)

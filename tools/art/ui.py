@@ -331,30 +331,37 @@ def medal(ctx, w, h, kind):
 
 
 def pointer(ctx, w, h):
-    """The tutorial's pointing hand: a white glove pointing down at what to tap."""
-    s = min(w, h / 1.25)
-    cx = w / 2
+    """The tutorial's pointing hand: a white glove whose index finger points down at what to tap,
+    with little tap marks at the fingertip (the tip is at the bottom middle of the box)."""
+    k = min(w / 80.0, h / 100.0)
     ctx.save()
-    ctx.translate(cx, h * 0.5)
-    ellipse(ctx, 0, s * 0.05, s * 0.3, s * 0.28)
-    fill_lit(ctx, WHITE, -s * 0.25, s * 0.33, width=3)
-    rounded_rect(ctx, -s * 0.09, s * 0.05, s * 0.18, s * 0.52, s * 0.09)
-    fill_lit(ctx, WHITE, 0, s * 0.57, width=3)
-    for i in range(3):
-        ctx.move_to(-s * 0.2 + i * s * 0.1, -s * 0.12)
-        ctx.line_to(-s * 0.2 + i * s * 0.1, s * 0.02)
+    ctx.translate(w / 2 - 40 * k, h - 100 * k)
+    ctx.scale(k, k)
+    rounded_rect(ctx, 33, 40, 18, 50, 9)
+    fill_lit(ctx, WHITE, 40, 90, width=3, strength=1.0)
+    rounded_rect(ctx, 22, 14, 46, 40, 15)
+    fill_lit(ctx, WHITE, 14, 54, width=3, strength=1.0)
+    ellipse(ctx, 21, 40, 9, 12)
+    fill_lit(ctx, WHITE, 28, 52, width=3, strength=1.0)
+    rounded_rect(ctx, 35, 38, 14, 12, 6)
+    ctx.set_source_rgba(1, 1, 1, 1)
+    ctx.fill()
+    for x in (51, 59):
+        ctx.move_to(x, 40)
+        ctx.line_to(x, 52)
     ctx.set_source_rgba(*rgb(OUTLINE))
-    ctx.set_line_width(2)
+    ctx.set_line_width(2.2)
     ctx.stroke()
-    rounded_rect(ctx, -s * 0.3, -s * 0.42, s * 0.6, s * 0.2, s * 0.06)
-    fill_lit(ctx, ROOF, -s * 0.42, -s * 0.22, width=3)
-    ctx.restore()
-    for a in (-0.6, 0, 0.6):
-        ctx.move_to(cx + math.sin(a) * s * 0.42, h - 4 - math.cos(a) * 2)
-        ctx.line_to(cx + math.sin(a) * s * 0.55, h - 1)
+    rounded_rect(ctx, 24, 4, 42, 14, 5)
+    fill_lit(ctx, ROOF, 4, 18, width=3)
+    for dx, dy, ex, ey in ((-8, -2, -15, 2), (0, 3, 0, 9), (8, -2, 15, 2)):
+        ctx.move_to(42 + dx, 92 + dy)
+        ctx.line_to(42 + ex, 92 + ey)
     ctx.set_source_rgba(*rgb(GOLD_SHADE))
     ctx.set_line_width(3)
+    ctx.set_line_cap(cairo.LINE_CAP_ROUND)
     ctx.stroke()
+    ctx.restore()
 
 
 def toggle_switch(ctx, w, h, on):

@@ -423,7 +423,8 @@ def draw_princess(cr):
     head(cr, rgb("#ffe2c6"))
     # fringe
     cr.move_to(HEAD_X - HEAD_R - 4, HEAD_Y + 10)
-    cr.curve_to(HEAD_X - HEAD_R - 6, HEAD_Y - 96, HEAD_X + HEAD_R + 6, HEAD_Y - 96, HEAD_X + HEAD_R + 4, HEAD_Y + 10)
+    cr.curve_to(HEAD_X - HEAD_R - 6, HEAD_Y - 96, HEAD_X + HEAD_R + 6, HEAD_Y - 96,
+                HEAD_X + HEAD_R + 4, HEAD_Y + 10)
     cr.curve_to(HEAD_X + 60, HEAD_Y - 30, HEAD_X + 20, HEAD_Y - 40, HEAD_X, HEAD_Y - 30)
     cr.curve_to(HEAD_X - 20, HEAD_Y - 40, HEAD_X - 60, HEAD_Y - 30, HEAD_X - HEAD_R - 4, HEAD_Y + 10)
     cr.close_path()
@@ -464,8 +465,10 @@ def draw_devil(cr):
     fill_shaded(cr, dark, 250, 276)
     for side in (-1, 1):
         cr.move_to(HEAD_X + side * 34, HEAD_Y - 66)
-        cr.curve_to(HEAD_X + side * 52, HEAD_Y - 80, HEAD_X + side * 64, HEAD_Y - 84, HEAD_X + side * 74, HEAD_Y - 86)
-        cr.curve_to(HEAD_X + side * 76, HEAD_Y - 70, HEAD_X + side * 74, HEAD_Y - 56, HEAD_X + side * 66, HEAD_Y - 42)
+        cr.curve_to(HEAD_X + side * 52, HEAD_Y - 80, HEAD_X + side * 64, HEAD_Y - 84,
+                    HEAD_X + side * 74, HEAD_Y - 86)
+        cr.curve_to(HEAD_X + side * 76, HEAD_Y - 70, HEAD_X + side * 74, HEAD_Y - 56,
+                    HEAD_X + side * 66, HEAD_Y - 42)
         cr.close_path()
         fill_shaded(cr, rgb("#fff3b0"), HEAD_Y - 86, HEAD_Y - 42)
     head(cr, skin)
@@ -577,8 +580,14 @@ def draw_demonlord(cr):
     fill_shaded(cr, cape, top - 6, top + 6)
 
 
-BODIES = {"king": draw_king, "hero": draw_hero, "princess": draw_princess, "devil": draw_devil, "owl": draw_owl,
-          "demonlord": draw_demonlord}
+BODIES = {
+    "king": draw_king,
+    "hero": draw_hero,
+    "princess": draw_princess,
+    "devil": draw_devil,
+    "owl": draw_owl,
+    "demonlord": draw_demonlord,
+}
 
 
 # Characters: looks ---------------------------------------------------------------------------------

@@ -30,8 +30,11 @@ class Action : public Ref {
   protected:
     Action() = default;
 
-    Node* _target = nullptr;
+    // The members are ordered to pack with the reference count and to leave room at the end for the
+    // duration of finite actions: thousands of actions are stepped a frame, and the smaller they are,
+    // the fewer cache lines a frame reads.
     int _tag = INVALID_TAG;
+    Node* _target = nullptr;
     // Set by the subclass when the run ends, cleared when it starts.
     bool _done = false;
 };

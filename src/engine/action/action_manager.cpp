@@ -1,6 +1,7 @@
 #include "engine/action/action_manager.h"
 
 #include <algorithm>
+#include <functional>
 #include <utility>
 
 #include "engine/action/action.h"
@@ -8,6 +9,14 @@
 #include "engine/scene/node.h"
 
 namespace engine {
+
+void ActionManager::Element::dropRemoved() {
+    std::erase_if(more, [](const RefPtr<Action>& a) { return !a; });
+    if (!first && !more.empty()) {
+        first = std::move(more.front());
+        more.erase(more.begin());
+    }
+}
 
 ActionManager::~ActionManager() {
     removeAllActions();
@@ -21,23 +30,19 @@ void ActionManager::addAction(Action* action, Node* target) {
         log::error("runAction: the action is already running");
         return;
     }
-    auto it = _byTarget.find(target);
-    Element* element;
-    if (it == _byTarget.end()) {
+    auto [it, added] = _byTarget.try_emplace(target, _elements.size());
+    if (added) {
         target->retain();
-        _elements.push_back(std::make_unique<Element>(Element{target, {}, _elements.size()}));
-        element = _elements.back().get();
-        _byTarget.emplace(target, element);
+        _elements.push_back(Element{target, action, {}});
     } else {
-        element = it->second;
+        // An element in the map always holds its first slot, used or emptied.
+        _elements[it->second].more.emplace_back(action);
     }
-    element->actions.emplace_back(action);
     action->startWithTarget(target);
 }
 
-void ActionManager::stopAndDrop(Element& element, size_t index) {
-    RefPtr<Action> action = std::move(element.actions[index]);
-    element.actions[index] = nullptr;
+void ActionManager::stopAndDrop(size_t element, size_t slot) {
+    RefPtr<Action> action = std::move(_elements[element].slot(slot));
     markDirty(element);
     if (action) {
         action->stop();
@@ -57,10 +62,10 @@ void ActionManager::removeAction(Action* action) {
     if (it == _byTarget.end()) {
         return;
     }
-    auto& actions = it->second->actions;
-    for (size_t i = 0; i < actions.size(); ++i) {
-        if (actions[i].get() == action) {
-            stopAndDrop(*it->second, i);
+    const Element& element = _elements[it->second];
+    for (size_t i = 0; i < element.slotCount(); ++i) {
+        if (element.slot(i).get() == action) {
+            stopAndDrop(it->second, i);
             return;
         }
     }
@@ -71,10 +76,10 @@ void ActionManager::removeActionByTag(int tag, const Node* target) {
     if (it == _byTarget.end()) {
         return;
     }
-    auto& actions = it->second->actions;
-    for (size_t i = 0; i < actions.size(); ++i) {
-        if (actions[i] && actions[i]->getTag() == tag) {
-            stopAndDrop(*it->second, i);
+    const Element& element = _elements[it->second];
+    for (size_t i = 0; i < element.slotCount(); ++i) {
+        if (element.slot(i) && element.slot(i)->getTag() == tag) {
+            stopAndDrop(it->second, i);
             return;
         }
     }
@@ -85,13 +90,14 @@ void ActionManager::removeAllActionsFromTarget(const Node* target) {
     if (it == _byTarget.end()) {
         return;
     }
-    Element& element = *it->second;
+    size_t index = it->second;
     bool wasUpdating = _updating;
-    // Defer compaction until every action is stopped: stop() may reach back into this manager.
+    // Defer compaction until every action is stopped: stop() may reach back into this manager, which
+    // is also why the element is looked up again each time.
     _updating = true;
-    for (size_t i = 0; i < element.actions.size(); ++i) {
-        if (element.actions[i]) {
-            stopAndDrop(element, i);
+    for (size_t i = 0; i < _elements[index].slotCount(); ++i) {
+        if (_elements[index].slot(i)) {
+            stopAndDrop(index, i);
         }
     }
     _updating = wasUpdating;
@@ -102,8 +108,8 @@ void ActionManager::removeAllActionsFromTarget(const Node* target) {
 
 void ActionManager::removeAllActions() {
     std::vector<const Node*> targets;
-    for (const auto& element : _elements) {
-        targets.push_back(element->target);
+    for (const Element& element : _elements) {
+        targets.push_back(element.target);
     }
     // One compaction at the end, not one per target.
     bool wasUpdating = std::exchange(_updating, true);
@@ -121,9 +127,10 @@ Action* ActionManager::getActionByTag(int tag, const Node* target) const {
     if (it == _byTarget.end()) {
         return nullptr;
     }
-    for (const auto& action : it->second->actions) {
-        if (action && action->getTag() == tag) {
-            return action.get();
+    const Element& element = _elements[it->second];
+    for (size_t i = 0; i < element.slotCount(); ++i) {
+        if (element.slot(i) && element.slot(i)->getTag() == tag) {
+            return element.slot(i).get();
         }
     }
     return nullptr;
@@ -134,14 +141,18 @@ size_t ActionManager::getNumberOfRunningActionsInTarget(const Node* target) cons
     if (it == _byTarget.end()) {
         return 0;
     }
-    return static_cast<size_t>(std::count_if(it->second->actions.begin(), it->second->actions.end(),
-                                             [](const RefPtr<Action>& a) { return a != nullptr; }));
+    const Element& element = _elements[it->second];
+    size_t count = 0;
+    for (size_t i = 0; i < element.slotCount(); ++i) {
+        count += element.slot(i) ? 1 : 0;
+    }
+    return count;
 }
 
-void ActionManager::markDirty(Element& element) {
-    if (!element.dirty) {
-        element.dirty = true;
-        _dirtyElements.push_back(&element);
+void ActionManager::markDirty(size_t element) {
+    if (!_elements[element].dirty) {
+        _elements[element].dirty = true;
+        _dirtyElements.push_back(element);
     }
 }
 
@@ -149,20 +160,22 @@ void ActionManager::compact() {
     if (_dirtyElements.empty()) {
         return;
     }
+    // From the back: an emptied element takes the last one in its place, and every element behind the
+    // one at hand has been dealt with already, so no index still to visit moves.
+    std::sort(_dirtyElements.begin(), _dirtyElements.end(), std::greater<>());
     std::vector<Node*> released;
-    for (Element* element : _dirtyElements) {
-        element->dirty = false;
-        std::erase_if(element->actions, [](const RefPtr<Action>& a) { return !a; });
-        if (!element->actions.empty()) {
+    for (size_t index : _dirtyElements) {
+        Element& element = _elements[index];
+        element.dirty = false;
+        element.dropRemoved();
+        if (!element.empty()) {
             continue;
         }
-        released.push_back(element->target);
-        _byTarget.erase(element->target);
-        // The last element takes the place of the removed one.
-        size_t index = element->index;
+        released.push_back(element.target);
+        _byTarget.erase(element.target);
         if (index + 1 != _elements.size()) {
-            std::swap(_elements[index], _elements.back());
-            _elements[index]->index = index;
+            element = std::move(_elements.back());
+            _byTarget[element.target] = index;
         }
         _elements.pop_back();
     }
@@ -176,22 +189,21 @@ void ActionManager::update(float dt) {
     _updating = true;
     size_t elementCount = _elements.size();
     for (size_t i = 0; i < elementCount; ++i) {
-        Element* element = _elements[i].get();
-        if (!element->target->isRunning()) {
+        if (!_elements[i].target->isRunning()) {
             continue;
         }
-        size_t actionCount = element->actions.size();
-        for (size_t j = 0; j < actionCount; ++j) {
+        size_t slotCount = _elements[i].slotCount();
+        for (size_t j = 0; j < slotCount; ++j) {
             // Not retained here: an action removed during its own step waits in _removedDuringUpdate.
-            Action* action = element->actions[j].get();
+            Action* action = _elements[i].slot(j).get();
             if (!action) {
                 continue;
             }
             action->step(dt);
-            if (action->isDone() && element->actions[j].get() == action) {
-                RefPtr<Action> done = std::move(element->actions[j]);
-                element->actions[j] = nullptr;
-                markDirty(*element);
+            // The slot still holds the action unless the step removed it.
+            if (action->isDone() && _elements[i].slot(j).get() == action) {
+                RefPtr<Action> done = std::move(_elements[i].slot(j));
+                markDirty(i);
                 done->stop();
             }
         }

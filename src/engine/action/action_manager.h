@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstddef>
-#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -33,25 +32,40 @@ class ActionManager {
     Action* getActionByTag(int tag, const Node* target) const;
     size_t getNumberOfRunningActionsInTarget(const Node* target) const;
 
+    // Steps every action of every running target, each target's in the order they were added.
     void update(float dt);
 
   private:
+    // The actions of one target, in the order they were added. A slot is null where an action was
+    // removed and the element not yet compacted. Elements lie side by side and most nodes run one
+    // action at a time, so the first slot lives in the element: a frame reaches a target and its action
+    // without a detour through other memory.
     struct Element {
         Node* target;
-        std::vector<RefPtr<Action>> actions;  // null where an action was removed and not yet compacted
-        size_t index;                         // where it sits in _elements
-        bool dirty = false;                   // listed in _dirtyElements
+        RefPtr<Action> first;
+        std::vector<RefPtr<Action>> more;
+        bool dirty = false;  // listed in _dirtyElements
+
+        size_t slotCount() const { return 1 + more.size(); }
+        RefPtr<Action>& slot(size_t index) { return index == 0 ? first : more[index - 1]; }
+        const RefPtr<Action>& slot(size_t index) const { return index == 0 ? first : more[index - 1]; }
+        // Drops the null slots, keeping the order of the others.
+        void dropRemoved();
+        bool empty() const { return !first && more.empty(); }
     };
 
-    void stopAndDrop(Element& element, size_t index);
-    void markDirty(Element& element);
+    // Stops and drops the action in slot `slot` of element `element`.
+    void stopAndDrop(size_t element, size_t slot);
+    void markDirty(size_t element);
     // Drops the emptied slots of the elements marked dirty, and the elements left with no action
     // (releasing their targets through the release pool). Costs nothing in a frame without removals.
     void compact();
 
-    std::vector<std::unique_ptr<Element>> _elements;
-    std::unordered_map<const Node*, Element*> _byTarget;
-    std::vector<Element*> _dirtyElements;
+    // Indices into it stay valid until a compaction, which never runs during an update; an update
+    // still looks an element up again after each step, as a step may add elements (and so move them).
+    std::vector<Element> _elements;
+    std::unordered_map<const Node*, size_t> _byTarget;
+    std::vector<size_t> _dirtyElements;
     // Actions removed during an update, kept alive until it ends: one may be in the middle of its step.
     std::vector<RefPtr<Action>> _removedDuringUpdate;
     bool _updating = false;

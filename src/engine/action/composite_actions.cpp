@@ -25,26 +25,42 @@ DelayTime* DelayTime::create(float duration) {
 }
 
 Sequence* Sequence::create(const std::vector<FiniteTimeAction*>& actions) {
-    auto kept = keep(actions);
+    return chain(keep(actions), 0);
+}
+
+Sequence* Sequence::chain(const std::vector<RefPtr<FiniteTimeAction>>& parts, size_t from) {
+    // Summed from the front, as the parts run.
     float duration = 0;
-    for (const auto& action : kept) {
-        duration += action->getDuration();
+    for (size_t i = from; i < parts.size(); ++i) {
+        duration += parts[i]->getDuration();
     }
-    return autoreleased(new Sequence(std::move(kept), duration));
+    size_t count = parts.size() - from;
+    RefPtr<FiniteTimeAction> first = count > 0 ? parts[from] : nullptr;
+    RefPtr<FiniteTimeAction> second;
+    if (count == 2) {
+        second = parts[from + 1];
+    } else if (count > 2) {
+        second = chain(parts, from + 1);
+    }
+    return autoreleased(new Sequence(std::move(first), std::move(second), duration));
 }
 
 void Sequence::startWithTarget(Node* target) {
     Action::startWithTarget(target);
-    _index = 0;
     _done = false;
-    if (!_actions.empty()) {
-        _actions[0]->startWithTarget(target);
+    _onSecond = !_first;
+    if (_first) {
+        _first->startWithTarget(target);
+    } else if (_second) {
+        _second->startWithTarget(target);
     }
 }
 
 void Sequence::stop() {
-    if (_target && !_done && _index < _actions.size()) {
-        _actions[_index]->stop();
+    if (_target && !_done) {
+        if (FiniteTimeAction* current = _onSecond ? _second.get() : _first.get()) {
+            current->stop();
+        }
     }
     Action::stop();
 }
@@ -53,20 +69,30 @@ float Sequence::step(float dt) {
     if (_done) {
         return dt;
     }
-    while (_index < _actions.size()) {
-        // The parts live as long as this sequence, which its runner keeps alive through the step.
-        FiniteTimeAction* current = _actions[_index].get();
-        dt = current->step(dt);
+    // The parts live as long as this sequence, which its runner keeps alive through the step.
+    if (!_onSecond) {
+        dt = _first->step(dt);
         if (!_target) {
             return 0;  // stopped from inside the step, e.g. by a call that removed the node
         }
-        if (!current->isDone()) {
+        if (!_first->isDone()) {
             return 0;
         }
-        current->stop();
-        if (++_index < _actions.size()) {
-            _actions[_index]->startWithTarget(_target);
+        _first->stop();
+        _onSecond = true;
+        if (_second) {
+            _second->startWithTarget(_target);
         }
+    }
+    if (_second) {
+        dt = _second->step(dt);
+        if (!_target) {
+            return 0;
+        }
+        if (!_second->isDone()) {
+            return 0;
+        }
+        _second->stop();
     }
     _done = true;
     return dt;
@@ -195,18 +221,15 @@ void RepeatForever::stop() {
 }
 
 float RepeatForever::step(float dt) {
-    bool instant = _action->getDuration() <= ACTION_TIME_EPSILON;
     while (true) {
         dt = _action->step(dt);
-        if (!_target) {
-            return 0;
-        }
-        if (!_action->isDone()) {
-            return 0;
+        if (!_target || !_action->isDone()) {
+            return 0;  // still running, or stopped from inside the step
         }
         _action->stop();
         _action->startWithTarget(_target);
-        if (instant || dt <= 0) {
+        // An action of no duration runs once a frame, whatever time is left.
+        if (dt <= 0 || _action->getDuration() <= ACTION_TIME_EPSILON) {
             return 0;
         }
     }

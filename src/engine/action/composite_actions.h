@@ -31,11 +31,15 @@ class Sequence : public FiniteTimeAction {
     float step(float dt) override;
 
   private:
-    explicit Sequence(std::vector<RefPtr<FiniteTimeAction>> actions, float duration)
-        : FiniteTimeAction(duration), _actions(std::move(actions)) {}
+    // A sequence holds its parts itself, at most two: one of three or more is a chain (a, (b, (c, d))),
+    // which runs the same, and a frame reads no separate list to find the part that runs.
+    Sequence(RefPtr<FiniteTimeAction> first, RefPtr<FiniteTimeAction> second, float duration)
+        : FiniteTimeAction(duration), _first(std::move(first)), _second(std::move(second)) {}
+    static Sequence* chain(const std::vector<RefPtr<FiniteTimeAction>>& parts, size_t from);
 
-    std::vector<RefPtr<FiniteTimeAction>> _actions;
-    size_t _index = 0;
+    RefPtr<FiniteTimeAction> _first;   // null only in an empty sequence
+    RefPtr<FiniteTimeAction> _second;  // null in a sequence of fewer than two
+    bool _onSecond = false;            // the first has ended (or there is none)
 };
 
 // Runs actions together; it ends when the longest has ended.

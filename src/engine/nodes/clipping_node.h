@@ -8,11 +8,13 @@
 
 namespace engine {
 
-// Shows its children only inside the area of a stencil node. The stencil is not drawn; it is placed
+// Shows its children only inside the area of a stencil node: the stencil's content rectangle, or for
+// a picture its pixels whose alpha exceeds the alpha threshold. The stencil is not drawn; it is placed
 // in the clipping node's space like a child and runs (actions included) while the clipping node runs.
-// The clip is a rectangle on the screen: the stencil's content rectangle, or for a picture the bounds
-// of its pixels whose alpha exceeds the alpha threshold. A rectangular stencil therefore clips
-// exactly; another shape clips to the rectangle around it. Without a stencil nothing is clipped.
+// A stencil that covers an upright rectangle on the screen clips with the renderer's clip rectangle;
+// any other shape (or a turned stencil) is composed on the CPU: the children are drawn into a picture
+// of one pixel per design unit, cut to the stencil and drawn in one piece. Touches are clipped to the
+// rectangle around the stencil. Without a stencil nothing is clipped.
 class ClippingNode : public Node, public ClippingArea {
   public:
     static ClippingNode* create();
@@ -40,9 +42,12 @@ class ClippingNode : public Node, public ClippingArea {
     ClippingNode() = default;
 
   private:
-    // The clip in the stencil's own space.
-    Rect stencilArea() const;
+    // The bounds of what the stencil lets through, in the stencil's own space; `full` tells whether it
+    // lets the whole of that rectangle through.
+    Rect stencilArea(bool* full = nullptr) const;
     Rect clipFor(const AffineTransform& nodeToWorld) const;
+    void compose(render::Renderer& renderer, const AffineTransform& parentToWorld,
+                 const AffineTransform& stencilToWorld, const Rect& worldBounds);
 
     struct StencilCache {
         RefPtr<render::SpriteFrame> frame;  // held, so that a new frame cannot take its address
@@ -51,11 +56,13 @@ class ClippingNode : public Node, public ClippingArea {
         bool flipX = false;
         bool flipY = false;
         Rect area;
+        bool full = true;
     };
 
     RefPtr<Node> _stencil;
     float _alphaThreshold = 0;
     mutable StencilCache _cache;
+    RefPtr<render::Texture> _composed;
 };
 
 }  // namespace engine

@@ -20,8 +20,13 @@ int piecesFor(float cells) {
 }  // namespace
 
 GridWarpRenderer::GridWarpRenderer(render::Renderer& target, const NodeGrid& grid,
-                                   const AffineTransform& gridToWorld)
-    : _target(target), _grid(grid), _gridToWorld(gridToWorld), _worldToGrid(gridToWorld.inverted()) {
+                                   const AffineTransform& gridToWorld, const render::Texture* white)
+    : _target(target),
+      _grid(grid),
+      _gridToWorld(gridToWorld),
+      _worldToGrid(gridToWorld.inverted()),
+      _white(white),
+      _targetMode(target.getBlendMode()) {
     setBlendMode(target.getBlendMode());
 }
 
@@ -32,9 +37,6 @@ Vec2 GridWarpRenderer::warpWorld(const Vec2& worldPoint) const {
 
 void GridWarpRenderer::fillRect(const AffineTransform& toWorld, const Rect& rect, const Color4B& color) {
     syncBlendMode();
-    if (!_white) {
-        _white = render::Texture::createWithImage({1, 1, {255, 255, 255, 255}});
-    }
     if (!_white || !drawWarpedQuad(*_white, Rect(0, 0, 1, 1), toWorld, rect, color, false, false)) {
         _target.fillRect(toWorld, rect, color);
     }

@@ -18,6 +18,8 @@ class GridWarpRenderer : public render::Renderer {
     // texture that fills are drawn with (fills stay flat without it).
     GridWarpRenderer(render::Renderer& target, const NodeGrid& grid, const AffineTransform& gridToWorld,
                      const render::Texture* white);
+    // Hands the target back with the blend mode it had.
+    ~GridWarpRenderer() override { _target.setBlendMode(_targetMode); }
 
     void beginFrame(const Color4B& clearColor) override { _target.beginFrame(clearColor); }
     void endFrame() override { _target.endFrame(); }
@@ -45,6 +47,7 @@ class GridWarpRenderer : public render::Renderer {
     AffineTransform _gridToWorld;
     AffineTransform _worldToGrid;
     const render::Texture* _white;
+    render::BlendMode _targetMode;
     std::vector<render::Vertex> _vertices;
 };
 

@@ -6,6 +6,14 @@
 #include "engine/base/missing_assets.h"
 #include "engine/platform/file_service.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+// Fontconfig's configuration parser loses a few bytes once per process; that is not ours to fix, so
+// the leak checker is told to pass over it.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\n";
+}
+#endif
+
 namespace engine::render {
 
 FontLocator& FontLocator::getInstance() {

@@ -20,37 +20,56 @@ bool ensureTtf() {
     return ready;
 }
 
-// `src` (RGBA32) composed over `dst` at (x, y) from the top left, straight alpha.
+// `src` composed over `dst` at (x, y) from the top left, straight alpha.
 void composeOver(RgbaImage& dst, SDL_Surface* src, int x, int y) {
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(src, SDL_PIXELFORMAT_RGBA32, 0);
-    if (!rgba) {
+    // The text renderer gives ARGB8888; anything else is converted first.
+    SDL_Surface* argb = src->format->format == SDL_PIXELFORMAT_ARGB8888
+                            ? src
+                            : SDL_ConvertSurfaceFormat(src, SDL_PIXELFORMAT_ARGB8888, 0);
+    if (!argb) {
         return;
     }
-    SDL_LockSurface(rgba);
-    for (int row = 0; row < rgba->h; ++row) {
+    SDL_LockSurface(argb);
+    int firstCol = std::max(0, -x);
+    int lastCol = std::min(argb->w, dst.width - x);
+    for (int row = 0; row < argb->h; ++row) {
         int dy = y + row;
         if (dy < 0 || dy >= dst.height) {
             continue;
         }
-        const uint8_t* s = static_cast<const uint8_t*>(rgba->pixels) + static_cast<size_t>(row) * rgba->pitch;
-        for (int col = 0; col < rgba->w; ++col, s += 4) {
-            int dx = x + col;
-            if (dx < 0 || dx >= dst.width || s[3] == 0) {
+        const auto* line = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(argb->pixels) +
+                                                             size_t(row) * argb->pitch);
+        uint8_t* rowStart = &dst.pixels[static_cast<size_t>(dy) * dst.width * 4];
+        for (int col = firstCol; col < lastCol; ++col) {
+            uint32_t p = line[col];
+            uint32_t sa = p >> 24;
+            if (sa == 0) {
                 continue;
             }
-            uint8_t* d = &dst.pixels[(static_cast<size_t>(dy) * dst.width + dx) * 4];
-            float sa = s[3] / 255.0f;
-            float da = d[3] / 255.0f;
-            float oa = sa + da * (1 - sa);
-            for (int c = 0; c < 3; ++c) {
-                float v = (s[c] * sa + d[c] * da * (1 - sa)) / oa;
-                d[c] = static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 255.0f)));
+            uint32_t sr = (p >> 16) & 0xff, sg = (p >> 8) & 0xff, sb = p & 0xff;
+            uint8_t* d = rowStart + static_cast<ptrdiff_t>(x + col) * 4;
+            uint32_t da = d[3];
+            if (sa == 255 || da == 0) {
+                d[0] = static_cast<uint8_t>(sr);
+                d[1] = static_cast<uint8_t>(sg);
+                d[2] = static_cast<uint8_t>(sb);
+                d[3] = static_cast<uint8_t>(sa);
+                continue;
             }
-            d[3] = static_cast<uint8_t>(std::lround(oa * 255.0f));
+            // In units of 1/255^2: the source's weight sa * 255, the destination's da * (255 - sa).
+            uint32_t ws = sa * 255;
+            uint32_t wd = da * (255 - sa);
+            uint32_t total = ws + wd;
+            d[0] = static_cast<uint8_t>((sr * ws + d[0] * wd + total / 2) / total);
+            d[1] = static_cast<uint8_t>((sg * ws + d[1] * wd + total / 2) / total);
+            d[2] = static_cast<uint8_t>((sb * ws + d[2] * wd + total / 2) / total);
+            d[3] = static_cast<uint8_t>((total + 127) / 255);
         }
     }
-    SDL_UnlockSurface(rgba);
-    SDL_FreeSurface(rgba);
+    SDL_UnlockSurface(argb);
+    if (argb != src) {
+        SDL_FreeSurface(argb);
+    }
 }
 
 SDL_Surface* renderLine(TTF_Font* font, const std::string& line, const Color4B& color) {

@@ -133,10 +133,6 @@ Node* Node::getChildByTag(int tag) const {
     return nullptr;
 }
 
-void Node::setPosition(const Vec2& position) {
-    _position = position;
-}
-
 void Node::setAnchorPoint(const Vec2& anchor) {
     _anchorPoint = anchor;
 }

@@ -63,8 +63,9 @@ class Node : public Ref {
     // Geometry. The anchor point is a fraction of the content size; the position is where the anchor
     // lies in the parent's space (or the node's bottom-left corner when the anchor is ignored for
     // positioning, as layers do). Scale and rotation turn about the anchor; positive degrees turn
-    // clockwise on screen.
-    virtual void setPosition(const Vec2& position);
+    // clockwise on screen. setPosition is not virtual: transforms are worked out when asked, so a move
+    // needs no hook, and the actions that move thousands of nodes a frame pay no indirect call.
+    void setPosition(const Vec2& position) { _position = position; }
     void setPosition(float x, float y) { setPosition(Vec2(x, y)); }
     const Vec2& getPosition() const { return _position; }
     float getPositionX() const { return _position.x; }
@@ -183,6 +184,9 @@ class Node : public Ref {
     void insertChild(Node* child, int localZOrder);
     void detachChild(size_t index, bool cleanup);
 
+    // First, on the cache line of the object's header: a frame's actions read these for every node.
+    bool _running = false;
+    Vec2 _position;
     Director* _director;
     Node* _parent = nullptr;
     std::vector<Node*> _children;
@@ -190,9 +194,6 @@ class Node : public Ref {
     int _tag = INVALID_TAG;
     std::string _name;
 
-    // Beside the position: a frame's actions read both.
-    bool _running = false;
-    Vec2 _position;
     Vec2 _anchorPoint;
     Size _contentSize;
     float _scaleX = 1.0f;

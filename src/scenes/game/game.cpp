@@ -4,14 +4,51 @@
 #include <cstdio>
 #include <vector>
 
+#include "characters/coin.h"
 #include "engine/base/log.h"
 #include "engine/input/event_dispatcher.h"
 #include "engine/input/event_listener.h"
+#include "engine/nodes/menu.h"
+#include "engine/nodes/menu_item_sprite.h"
+#include "engine/nodes/menu_item_toggle.h"
 #include "engine/nodes/sprite.h"
+#include "engine/platform/user_settings.h"
 #include "engine/scene/director.h"
 #include "engine/scene/scene.h"
+#include "engine/scene/transition_scene.h"
+#include "scenes/game/header.h"
+#include "scenes/game/ui.h"
+#include "services/audio_manager.h"
+#include "services/native_code_launcher.h"
 #include "services/translate_manager.h"
 #include "state/data_manager.h"
+
+namespace {
+
+constexpr float SETTINGS_TRANSITION_SECONDS = 0.5f;
+constexpr float TUTORIAL_POLL_SECONDS = 0.3f;
+constexpr float WALKER_SECONDS = 0.3f;
+constexpr float OWL_RETRY_SECONDS = 10;
+// The last tutorial state in which the bar's shop, records and recommendation buttons and the
+// settings button stay locked.
+constexpr int LAST_LOCKED_TUTORIAL_STATE = 25;
+// Walkers and the hero appear from this tutorial state on.
+constexpr int WALKER_TUTORIAL_STATE = 11;
+
+std::function<engine::Scene*()>& settingsSceneFactory() {
+    static std::function<engine::Scene*()> factory;
+    return factory;
+}
+
+void lockMenu(engine::Node* menu) {
+    if (auto* locked = dynamic_cast<engine::Menu*>(menu)) {
+        locked->setEnabled(false);
+        locked->setColor(engine::Color3B::GRAY);
+        locked->setCascadeColorEnabled(true);
+    }
+}
+
+}  // namespace
 
 engine::Scene* Game::createScene() {
     auto* scene = engine::Scene::create();
@@ -25,7 +62,14 @@ Game* Game::create() {
     return engine::createNode(new Game());
 }
 
+void Game::setSettingsSceneFactory(std::function<engine::Scene*()> factory) {
+    settingsSceneFactory() = std::move(factory);
+}
+
 bool Game::init() {
+    if (!engine::Layer::init()) {
+        return false;
+    }
     _translate = TranslateManager::getInstance();
     auto* keys = engine::EventListenerKeyboard::create();
     keys->onKeyReleased = [](engine::KeyCode key, engine::Event*) {
@@ -46,25 +90,53 @@ bool Game::init() {
     _data = DataManager::getInstance();
     _data->incStartNum();
 
+    _header = Header::create();
+    if (_header) {
+        _header->showCoinNum();
+        _header->showAddNum();
+        addChild(_header, TAG_HEADER, TAG_HEADER);
+    }
+
+    showUI();
     showMain();
+    showMainCastle();
+    showAreaUIVer();
+    showDummyBtn();
+    showSettingBtn();
+    scheduleUpdate();
+    for (int area = 0; area < DataManager::AREA_COUNT; ++area) {
+        showMonster(area);
+    }
+    showAnimationOnOffBtn();
+    NativeCodeLauncher::initMovie();
     return true;
 }
 
-void Game::showMain() {
-    const float centre = _origin.x + _visibleSize.width / 2;
-    const float top = _origin.y + _visibleSize.height;
-
-    auto* background = engine::Sprite::create(_data->getCastleLv() == 5 ? "top_bg_1.png" : "top_bg_0.png");
-    const float backgroundHeight = background ? background->getContentSize().height : 0;
-    if (background) {
-        background->setAnchorPoint(engine::Vec2(0.5f, 1));
-        background->setPosition(centre, top);
-        addChild(background, TAG_TOP_BACKGROUND, TAG_TOP_BACKGROUND);
+void Game::showUI() {
+    auto* bar = UI::create();
+    if (!bar) {
+        return;
     }
+    bar->showGameBtn();
+    if (_data->getTutorialState() <= LAST_LOCKED_TUTORIAL_STATE) {
+        for (int tag : {UI::TAG_SHOP_BUTTON, UI::TAG_RECORD_BUTTON, UI::TAG_RECOMMEND_BUTTON}) {
+            lockMenu(bar->getChildByTag(tag));
+        }
+    }
+    addChild(bar, TAG_BAR, TAG_BAR);
+}
+
+void Game::showMain() {
+    const float centre = centreX();
+    auto* background = engine::Sprite::create(_data->getCastleLv() == 5 ? "top_bg_1.png" : "top_bg_0.png");
+    background->setAnchorPoint(engine::Vec2(0.5f, 1));
+    background->setPosition(centre, top());
+    addChild(background, TAG_TOP_BACKGROUND, TAG_TOP_BACKGROUND);
+    const float backgroundHeight = background->getContentSize().height;
 
     // The hero's backdrop is drawn from 1 and the number (index + 1) of every area with monsters.
     std::vector<int> backdrops{1};
-    for (int area = 0; area < 12; ++area) {
+    for (int area = 0; area < DataManager::AREA_COUNT; ++area) {
         if (_data->getAreaNum(area) >= 1) {
             backdrops.push_back(area + 1);
         }
@@ -74,17 +146,146 @@ void Game::showMain() {
     }
     char name[32];
     std::snprintf(name, sizeof name, "top_hero_bg%02d.png", backdrops.front());
-    const engine::Vec2 heroGround(centre, top - backgroundHeight);
-    if (auto* heroBackground = engine::Sprite::create(name)) {
-        heroBackground->setAnchorPoint(engine::Vec2(0.5f, 0));
-        heroBackground->setPosition(heroGround);
-        addChild(heroBackground, TAG_TOP_BACKGROUND, TAG_TOP_BACKGROUND);
+    const engine::Vec2 heroGround(centre, top() - backgroundHeight);
+    auto* heroBackground = engine::Sprite::create(name);
+    heroBackground->setAnchorPoint(engine::Vec2(0.5f, 0));
+    heroBackground->setPosition(heroGround);
+    addChild(heroBackground, TAG_TOP_BACKGROUND, TAG_TOP_BACKGROUND);
+
+    auto* shadow = engine::Sprite::createWithSpriteFrameName("top_hero_iwakage.png");
+    shadow->setAnchorPoint(engine::Vec2(0.5f, 0));
+    shadow->setPosition(heroGround);
+    addChild(shadow, TAG_HERO_SHADOW, TAG_HERO_SHADOW);
+}
+
+void Game::showDummyBtn() {
+    auto* background = getChildByTag(TAG_TOP_BACKGROUND);
+    const engine::Size size = background ? background->getContentSize() : engine::Size();
+    auto invisible = [&size] {
+        auto* sprite = engine::Sprite::create();
+        sprite->setTextureRect(engine::Rect(0, 0, size.width, size.height));
+        sprite->setOpacity(0);
+        return sprite;
+    };
+    auto* item = engine::MenuItemSprite::create(invisible(), invisible(),
+                                                [](engine::Ref*) { engine::log::debug("iiiii 2"); });
+    item->setAnchorPoint(engine::Vec2(0.5f, 1));
+    item->setPosition(centreX(), top());
+    auto* menu = engine::Menu::create(item);
+    menu->setPosition(0, 0);
+    addChild(menu, TAG_DUMMY_BUTTON, TAG_DUMMY_BUTTON);
+}
+
+void Game::showSettingBtn() {
+    auto* normal = engine::Sprite::createWithSpriteFrameName("top_bg_square.png");
+    auto* selected = engine::Sprite::createWithSpriteFrameName("top_bg_square.png");
+    selected->setScale(0.95f);
+    selected->setColor(engine::Color3B::GRAY);
+    auto* item = engine::MenuItemSprite::create(normal, selected, [](engine::Ref*) {
+        AudioManager::getInstance()->playSE("btn.mp3");
+        if (settingsSceneFactory()) {
+            engine::Director::getInstance()->replaceScene(
+                engine::TransitionMoveInB::create(SETTINGS_TRANSITION_SECONDS, settingsSceneFactory()()));
+        }
+    });
+    item->setPosition(centreX() - 270, _visibleSize.height - 270);
+    auto* menu = engine::Menu::create(item);
+    menu->setPosition(0, 0);
+    if (_data->getTutorialState() <= LAST_LOCKED_TUTORIAL_STATE) {
+        lockMenu(menu);
     }
-    if (auto* shadow = engine::Sprite::createWithSpriteFrameName("top_hero_iwakage.png")) {
-        shadow->setAnchorPoint(engine::Vec2(0.5f, 0));
-        shadow->setPosition(heroGround);
-        addChild(shadow, TAG_HERO_SHADOW, TAG_HERO_SHADOW);
+    addChild(menu, TAG_SETTING_BUTTON, TAG_SETTING_BUTTON);
+}
+
+void Game::showAnimationOnOffBtn() {
+    auto image = [](const char* frame) {
+        auto* sprite = engine::Sprite::createWithSpriteFrameName(frame);
+        sprite->setAnchorPoint(engine::Vec2(1, 1));
+        return engine::MenuItemSprite::create(sprite, nullptr);
+    };
+    auto* toggle = engine::MenuItemToggle::createWithCallback(
+        [](engine::Ref*) {
+            AudioManager::getInstance()->playSE("btn.mp3");
+            auto& settings = engine::platform::getUserSettings();
+            settings.setInteger("animation", settings.getInteger("animation", 1) == 0 ? 1 : 0);
+            settings.flush();
+        },
+        image("top_e_01.png"), image("top_e_00.png"));
+    toggle->setSelectedIndex(isAnimationOn() ? 1 : 0);
+    toggle->setAnchorPoint(engine::Vec2(0, 1));
+    toggle->setPosition(_origin.x, top() - 158);
+    auto* menu = engine::Menu::create(toggle);
+    menu->setPosition(0, 0);
+    addChild(menu, TAG_ANIMATION_TOGGLE, TAG_ANIMATION_TOGGLE);
+}
+
+void Game::update(float dt) {
+    _tutorialTimer += dt;
+    if (_data->getTutorialState() < DataManager::TUTORIAL_FINISHED &&
+        _tutorialTimer > TUTORIAL_POLL_SECONDS) {
+        // The tutorial's steps are polled here once they exist; until then the timer only restarts.
+        _tutorialTimer = 0;
     }
+
+    if (_header && _header->isRedrawAddNum()) {
+        for (int area = 0; area < DataManager::AREA_COUNT; ++area) {
+            redrawAreaAddNum(area);
+        }
+        _header->resetRedrawAddNum();
+    }
+
+    // Walking monsters come with their character; the timer keeps running until one can be made.
+    _walkerTimer += dt;
+
+    updateVisitors(dt);
+    animFeverCoin();
+}
+
+void Game::updateVisitors(float dt) {
+    if (getChildByTag(TAG_WINDOW)) {
+        return;
+    }
+    const bool finished = _data->getTutorialState() >= DataManager::TUTORIAL_FINISHED;
+    if (finished && _data->getPrincessFlg() && !getChildByTag(TAG_VISITOR)) {
+        spawnPrincess();
+    }
+    if (finished && _data->getDevilFlg() && !getChildByTag(TAG_VISITOR)) {
+        spawnDevil();
+    }
+    _owlTimer += dt;
+    if (_data->isOpenedItem(2, 0) && _owlTimer > OWL_RETRY_SECONDS && finished && _data->getOwlFlg() &&
+        !getChildByTag(TAG_VISITOR)) {
+        _owlTimer = 0;
+        if (NativeCodeLauncher::isPreparedMovie()) {
+            spawnOwl();
+        }
+    }
+}
+
+// The three visitors' characters are not part of this screen's build yet: until they are, a due
+// visitor stays due (its flag is left as it is) and nothing is placed at TAG_VISITOR.
+void Game::spawnPrincess() {}
+
+void Game::spawnDevil() {}
+
+void Game::spawnOwl() {}
+
+void Game::animFeverCoin() {
+    if (!isAnimationOn() || !(_data->getFeverFlg() || _data->getSnsFeverFlg())) {
+        return;
+    }
+    auto* coin = Coin::create();
+    if (!coin) {
+        return;
+    }
+    addChild(coin, TAG_COIN, TAG_COIN);
+    const auto width = static_cast<uint32_t>(_visibleSize.width);
+    coin->setPosition(static_cast<float>(width ? _data->getRandom().next() % width : 0), top());
+    coin->feverMove();
+}
+
+bool Game::isAnimationOn() const {
+    return engine::platform::getUserSettings().getInteger("animation", 1) == 1;
 }
 
 void Game::onExit() {

@@ -10,6 +10,7 @@
 #include "engine/scene/director.h"
 #include "services/audio_manager.h"
 #include "services/translate_manager.h"
+#include "state/coin_math.h"
 #include "state/data_manager.h"
 
 namespace {
@@ -57,7 +58,7 @@ void Header::update(float dt) {
     _coinFraction += data->getAddNumAll() * static_cast<double>(dt);
     if (_coinFraction >= 1) {
         const double whole = std::floor(_coinFraction);
-        data->addCoinNum(static_cast<uint64_t>(whole));
+        data->addCoinNum(coin::fromDouble(whole));
         _coinFraction -= whole;
     }
     showCoinNum();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "engine/action/composite_actions.h"
 #include "engine/action/transform_actions.h"
@@ -109,6 +110,24 @@ TEST_F(NodeGridTest, PicturesAndFillsAreCutAlongTheGridAndKeepTheirMirroring) {
     EXPECT_EQ(first.position, Vec2(200, 300));
     EXPECT_EQ(first.texCoord, Vec2(100, 80));
     EXPECT_EQ(renderer.triangles.back().color, Color4B(0, 255, 0, 255));
+}
+
+TEST_F(NodeGridTest, BlendModeOfAWarpedPictureStaysWithIt) {
+    picture->setBlendMode(render::BlendMode::Additive);
+    grid->runAction(Liquid::create(1.0f, 2, 2, 1, 5));
+    steps(1);
+    // What the target is asked for while the picture draws, and what it is left with.
+    struct ModeRecorder : RecordingRenderer {
+        void drawTriangles(const render::Texture& texture,
+                           std::span<const render::Vertex> vertices) override {
+            modes.push_back(getBlendMode());
+            RecordingRenderer::drawTriangles(texture, vertices);
+        }
+        std::vector<render::BlendMode> modes;
+    } renderer;
+    director->drawScene(renderer);
+    EXPECT_EQ(renderer.modes, std::vector<render::BlendMode>{render::BlendMode::Additive});
+    EXPECT_EQ(renderer.getBlendMode(), render::BlendMode::Normal);
 }
 
 TEST_F(NodeGridTest, StoppingTheRippleOrRepeatingItManagesTheGrid) {

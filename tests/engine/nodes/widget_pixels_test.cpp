@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/nodes/clipping_node.h"
 #include "engine/nodes/node_grid.h"
 #include "engine/nodes/pixel_fixture.h"
 #include "engine/nodes/progress_timer.h"
@@ -105,6 +106,60 @@ TEST_F(WidgetPixelTest, ProgressBarShowsTheFilledPart) {
     expectAt(11, 15, {0, 255, 0, 255}, "filled");
     expectAt(18, 15, {0, 255, 0, 255}, "filled end");
     expectAt(21, 15, {0, 0, 0, 255}, "beyond the quarter");
+}
+
+// A red fill from (-32, -32) to (32, 32) of its parent, larger than the stencils below.
+Sprite* redFill() {
+    Sprite* fill = Sprite::create();
+    fill->setTextureRect(Rect(0, 0, 64, 64));
+    fill->setAnchorPoint({0, 0});
+    fill->setPosition(-32, -32);
+    fill->setColor({255, 0, 0});
+    return fill;
+}
+
+TEST_F(WidgetPixelTest, ShapedStencilLetsThroughOnlyItsOpaquePixels) {
+    // 20 x 20, opaque in an L: the 6 left columns and the 6 bottom rows.
+    render::RgbaImage mask{20, 20, std::vector<uint8_t>(20 * 20 * 4, 255)};
+    for (int y = 0; y < 20; ++y) {
+        for (int x = 0; x < 20; ++x) {
+            if (x >= 6 && y < 14) {
+                mask.pixels[(y * 20 + x) * 4 + 3] = 0;
+            }
+        }
+    }
+    Sprite* stencil = Sprite::createWithTexture(render::Texture::createWithImage(mask));
+    stencil->setAnchorPoint({0, 0});
+    ClippingNode* clip = ClippingNode::create(stencil);
+    clip->setPosition(10, 10);  // the L spans x 10..30, y 10..30
+    clip->addChild(redFill());
+    drawAlone(clip);
+    const Pixel red{255, 0, 0, 255}, black{0, 0, 0, 255};
+    expectAt(12, 27, red, "upright stroke");
+    expectAt(15, 27, red, "upright stroke's right edge");
+    expectAt(16, 27, black, "right of the upright stroke");
+    expectAt(27, 12, red, "lying stroke");
+    expectAt(27, 15, red, "lying stroke's top edge");
+    expectAt(27, 16, black, "above the lying stroke");
+    expectAt(25, 25, black, "inside the bounds, outside the L");
+    expectAt(5, 5, black, "outside the bounds");
+}
+
+TEST_F(WidgetPixelTest, TurnedRectangularStencilClipsToItsOwnShape) {
+    Node* stencil = Node::create();
+    stencil->setContentSize({20, 20});
+    stencil->setAnchorPoint({0.5f, 0.5f});
+    stencil->setRotation(45);  // a diamond reaching 14 units from its centre along the axes
+    ClippingNode* clip = ClippingNode::create(stencil);
+    clip->setPosition(32, 32);
+    clip->addChild(redFill());
+    drawAlone(clip);
+    const Pixel red{255, 0, 0, 255}, black{0, 0, 0, 255};
+    expectAt(32, 32, red, "centre");
+    expectAt(44, 32, red, "towards the right tip");
+    expectAt(32, 20, red, "towards the bottom tip");
+    expectAt(42, 42, black, "corner of the bounds, outside the diamond");
+    expectAt(22, 22, black, "corner of the bounds, outside the diamond");
 }
 
 }  // namespace

@@ -17,14 +17,23 @@ Pixel at(const RgbaImage& image, int x, int y) {
 
 void expectNear(const Pixel& got, const Pixel& want, const char* what, int tolerance = 3) {
     for (int i = 0; i < 4; ++i) {
-        EXPECT_NEAR(got[i], want[i], tolerance) << what << " channel " << i;
+        EXPECT_NEAR(got[i], want[i], tolerance) << what << " channel " << i << ", got " << got[0] << ","
+                                                << got[1] << "," << got[2] << "," << got[3];
     }
 }
 
-// A 2 x 2 picture: red, green on top; blue, white below.
-Texture* quadTexture() {
-    return Texture::createWithImage(
-        RgbaImage{2, 2, {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255}});
+// Red, green on top; blue, white below: one pixel each, or `cell` x `cell` pixels each.
+Texture* quadTexture(int cell = 1) {
+    const uint8_t colours[4][4] = {
+        {255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}, {255, 255, 255, 255}};
+    RgbaImage image{2 * cell, 2 * cell, {}};
+    for (int y = 0; y < 2 * cell; ++y) {
+        for (int x = 0; x < 2 * cell; ++x) {
+            const uint8_t* c = colours[(y / cell) * 2 + x / cell];
+            image.pixels.insert(image.pixels.end(), c, c + 4);
+        }
+    }
+    return Texture::createWithImage(std::move(image));
 }
 
 class HeadlessRenderer : public ::testing::Test {
@@ -37,6 +46,7 @@ class HeadlessRenderer : public ::testing::Test {
         _renderer->setDesignWidth(32);
         _renderer->beginFrame({0, 0, 0, 255});
     }
+    void TearDown() override { ReleasePool::drain(); }
     RgbaImage frame() {
         RgbaImage image;
         EXPECT_TRUE(_renderer->readPixels(image));
@@ -136,6 +146,35 @@ TEST_F(HeadlessRenderer, DrawsTextureUprightFlippedTintedAndTransformed) {
     expectNear(at(turned, 10, 20), {0, 0, 0, 255}, "above the square");
 }
 
+TEST_F(HeadlessRenderer, ShearedDrawingsAndTrianglesMapTheirTexture) {
+    // SDL's software triangles sample a 2 x 2 texture wrongly; pictures are never that small.
+    Texture* texture = quadTexture(2);
+    const Pixel red{255, 0, 0, 255}, green{0, 255, 0, 255}, blue{0, 0, 255, 255}, white{255, 255, 255, 255};
+    // x' = 8x + 4y, y' = 16y: the picture leans to the right.
+    _renderer->drawTexture(*texture, Rect(0, 0, 4, 4), AffineTransform{8, 0, 4, 16, 0, 0}, Rect(0, 0, 2, 2),
+                           {255, 255, 255, 255}, false, false);
+    RgbaImage sheared = frame();
+    expectNear(at(sheared, 6, 120), blue, "sheared bottom left");
+    expectNear(at(sheared, 30, 120), white, "sheared bottom right");
+    expectNear(at(sheared, 18, 72), red, "sheared top left");
+    expectNear(at(sheared, 42, 72), green, "sheared top right");
+    expectNear(at(sheared, 10, 72), {0, 0, 0, 255}, "left of the leaning edge");
+
+    // A square of 16 units whose triangles take the picture upside down, tinted by their corners.
+    _renderer->beginFrame({0, 0, 0, 255});
+    const Color4B w{255, 255, 255, 255};
+    const Vertex bl{{0, 0}, {0, 0}, w}, br{{16, 0}, {4, 0}, w}, tr{{16, 16}, {4, 4}, w},
+        tl{{0, 16}, {0, 4}, w};
+    const Vertex triangles[] = {bl, br, tr, bl, tr, tl};
+    _renderer->drawTriangles(*texture, triangles);
+    RgbaImage warped = frame();
+    expectNear(at(warped, 8, 120), red, "triangles bottom left");
+    expectNear(at(warped, 24, 120), green, "triangles bottom right");
+    expectNear(at(warped, 8, 104), blue, "triangles top left");
+    expectNear(at(warped, 24, 104), white, "triangles top right");
+    expectNear(at(warped, 40, 104), {0, 0, 0, 255}, "beside them");
+}
+
 TEST_F(HeadlessRenderer, DrawsASubRectangleOfTheTexture) {
     Texture* texture = quadTexture();
     _renderer->drawTexture(*texture, Rect(1, 1, 1, 1), AffineTransform::identity(), Rect(0, 0, 4, 4),
@@ -200,6 +239,8 @@ TEST(TextureUpload, FollowsNewPixelsAndOutlivesItsRenderer) {
     draw(*renderer);
     texture->setImage(RgbaImage{1, 1, {0, 255, 0, 255}});
     expectNear(draw(*renderer), {0, 255, 0, 255}, "new pixels");
+    texture.reset();
+    ReleasePool::drain();
 }
 
 TEST(WindowSize, FitsTheDisplayKeepingTheDesignAspect) {

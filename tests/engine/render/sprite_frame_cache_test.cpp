@@ -60,6 +60,7 @@ class SheetFixture : public ::testing::Test {
     }
     void TearDown() override {
         cache().removeSpriteFrames();
+        ReleasePool::drain();
         std::filesystem::remove_all(_dir);
     }
     void writeSheet(const std::string& base, const ArchiveKey& key, PlistValue rightFrame) {

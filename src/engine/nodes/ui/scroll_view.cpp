@@ -60,11 +60,12 @@ void ScrollView::setDirection(Direction direction) {
 void ScrollView::setContentSize(const Size& size) {
     Node::setContentSize(size);
     if (_container) {
-        setInnerContainerSize(_container->getContentSize());
+        setInnerContainerSize(_requestedInnerSize);
     }
 }
 
 void ScrollView::setInnerContainerSize(const Size& size) {
+    _requestedInnerSize = size;
     const Size& view = Node::getContentSize();
     _container->setContentSize({std::max(size.width, view.width), std::max(size.height, view.height)});
     showTopLeft();

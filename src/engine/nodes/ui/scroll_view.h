@@ -138,6 +138,7 @@ class ScrollView : public Node, public ClippingArea {
     void onTouchEnded(Touch* touch);
 
     Node* _container = nullptr;
+    Size _requestedInnerSize;
     RefPtr<EventListenerTouchOneByOne> _listener;
     EventCallback _eventCallback;
     Direction _direction = Direction::VERTICAL;

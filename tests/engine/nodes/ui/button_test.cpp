@@ -79,6 +79,7 @@ TEST_F(ButtonTest, ReportsTheTouchAndClicksOnlyWhenLiftedOnTheButton) {
     clicks = 0;
     began(200, 200);
     cancelled(200, 200);
+    ASSERT_FALSE(events.empty());
     EXPECT_EQ(events.back(), Type::CANCELED);
     EXPECT_EQ(clicks, 0);
 }

@@ -70,6 +70,10 @@ TEST_F(ScrollViewTest, StartsWithTheTopInViewAndKeepsChildrenInTheContainer) {
     view->setInnerContainerSize({100, 100});
     EXPECT_EQ(view->getInnerContainerSize(), Size(400, 500));
     EXPECT_EQ(view->getMinContainerOffset(), Vec2(0, 0));
+    // It follows the view: a smaller view lets the asked-for size show again.
+    view->setContentSize({100, 50});
+    EXPECT_EQ(view->getInnerContainerSize(), Size(100, 100));
+    EXPECT_EQ(view->getInnerContainerPosition(), Vec2(0, -50));
 }
 
 TEST_F(ScrollViewTest, ContainerFollowsTheFingerAlongItsDirectionOnly) {
@@ -284,6 +288,7 @@ TEST_F(ScrollViewTest, ReportsEveryMoveOfADragAndOneEndAfterTheSpring) {
     moved(300, 550);
     moved(300, 500);
     ended(300, 500);  // 50 past the top: springs back
+    ASSERT_FALSE(events.empty());
     EXPECT_EQ(events.front(), ScrollView::EventType::SCROLLING_BEGAN);
     EXPECT_EQ(std::count(events.begin(), events.end(), ScrollView::EventType::SCROLLING), 2);
     EXPECT_EQ(std::count(events.begin(), events.end(), ScrollView::EventType::SCROLLING_ENDED), 0);

@@ -1,0 +1,189 @@
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "engine/base/clock.h"
+#include "engine/base/random.h"
+#include "engine/input/event_dispatcher.h"
+#include "engine/platform/audio/null/null_audio_engine.h"
+#include "engine/platform/audio_engine.h"
+#include "engine/platform/file_service.h"
+#include "engine/platform/plist.h"
+#include "engine/platform/settings_store.h"
+#include "engine/platform/user_settings.h"
+#include "engine/render/sdl/sdl_renderer.h"
+#include "engine/render/sprite_frame_cache.h"
+#include "engine/render/texture_archive.h"
+#include "engine/scene/director.h"
+#include "engine/scene/scene.h"
+#include "scenes/game/game.h"
+#include "services/state_bridge.h"
+#include "state/data_manager.h"
+
+// One frame of the castle screen at its busiest: all twelve areas with 40 monsters and every item
+// bought, the top castle, a fever with its coin rain, and a tap combo in progress (a tap every sixth
+// frame). The share of the 16.7 ms frame budget is reported as the counter "budget_%".
+namespace {
+
+constexpr int WIDTH = 640;
+constexpr int HEIGHT = 1136;
+constexpr float FRAME = 1.0f / 60;
+constexpr double BUDGET_MS = 1000.0 / 60;
+constexpr int64_t NOW = 1767225600;
+
+class BusyCastle {
+  public:
+    BusyCastle() {
+        const std::string dir =
+            (std::filesystem::temp_directory_path() / ("coinkeep-castle-bench-" + std::to_string(::getpid())))
+                .string();
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        auto& files = engine::platform::FileService::getInstance();
+        files.setSearchPaths({COINKEEP_ASSET_DIR});
+        files.setWritablePath(dir);
+        engine::platform::setUserSettings(&_settings);
+        engine::platform::AudioEngine::setInstance(&_audio);
+
+        DataManager::Environment environment;
+        environment.writablePath = files.getWritablePath();
+        environment.clock = &_clock;
+        environment.random = &_random;
+        environment.settings = &_settings;
+        environment.host = &_host;
+        environment.texts = &_texts;
+        environment.readAsset = [](const std::string& name) {
+            return engine::platform::FileService::getInstance().getStringFromFile(name);
+        };
+        DataManager::setEnvironment(std::move(environment));
+
+        engine::render::ArchiveKey key{};
+        if (!engine::render::parseArchiveKey(COINKEEP_ARCHIVE_KEY_TEXT, key)) {
+            std::abort();
+        }
+        auto& frames = engine::render::SpriteFrameCache::getInstance();
+        frames.setArchiveKey(key);
+        for (const char* sheet :
+             {"area_animation.plist", "parts0.plist", "parts1.plist", "parts2.plist", "parts3.plist",
+              "parts4.plist", "parts5.plist", "parts6.plist", "parts7.plist", "sframe/game0.plist",
+              "sframe/game1.plist", "sframe/game2.plist", "sframe/game3.plist", "shop0.plist", "shop1.plist",
+              "shop2.plist", "ojama.plist", "sframe/img_ja_0.plist", "sframe/img_ja_1.plist"}) {
+            frames.addSpriteFramesWithFile(sheet);
+        }
+
+        engine::platform::PlistValue::Dict state;
+        state["_tutorialState"] = DataManager::TUTORIAL_FINISHED;
+        state["_coinNum"] = "1000000000";
+        state["_castleLv"] = 6;
+        state["_feverPoint"] = 1;
+        state["_languageType"] = DataManager::LANGUAGE_JAPANESE;
+        state["_nextPrincessTime"] = NOW + 100000;
+        state["_nextOwlTime"] = NOW + 100000;
+        state["_lastSaveTime"] = NOW;
+        for (int area = 0; area < DataManager::AREA_COUNT; ++area) {
+            state["_areaNum" + std::to_string(area)] = 40;
+            state["_areaUnLock" + std::to_string(area)] = 111;
+        }
+        DataManager* data = DataManager::getInstance();
+        std::string error;
+        engine::platform::savePlistFile(data->getSaveFilePath(), engine::platform::PlistValue(state), error);
+        data->load();
+        data->startFeverTime();
+
+        std::string rendererError;
+        _renderer = engine::render::SdlRenderer::createHeadless(WIDTH, HEIGHT, rendererError);
+        _director = engine::Director::resetInstance();
+        engine::Scene* scene = Game::createScene();
+        _director->runWithScene(scene);
+        _director->step(0);
+        _game = static_cast<Game*>(scene->getChildren().front());
+        // Two seconds to reach the steady state: the rain falling, the combo running.
+        for (int i = 0; i < 120; ++i) {
+            frame(false);
+        }
+    }
+
+    void frame(bool render) {
+        if (++_frameCount % 6 == 0) {
+            const engine::Vec2 castle =
+                _game->getChildByTag(Game::TAG_CASTLE)->getPosition() + engine::Vec2(0, 40);
+            _director->getEventDispatcher()->dispatchTouchBegan(0, castle);
+            _director->getEventDispatcher()->dispatchTouchEnded(0, castle);
+        }
+        _director->step(FRAME);
+        if (render && _renderer) {
+            _director->drawScene(*_renderer);
+        }
+    }
+
+    bool hasRenderer() const { return _renderer != nullptr; }
+    void experiment() {
+        for (engine::Node* child : _game->getChildren()) {
+            child->setVisible(false);
+        }
+        for (engine::Node* child : _game->getChildren()) {
+            child->setVisible(true);
+            auto start = std::chrono::steady_clock::now();
+            for (int i = 0; i < 20; ++i) _director->drawScene(*_renderer);
+            double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() / 20;
+            std::printf("tag %d: %.2f ms cumulative\n", child->getTag(), ms);
+        }
+    }
+
+  private:
+    engine::VirtualClock _clock{NOW};
+    engine::SeededRandom _random{5};
+    engine::platform::MemorySettingsStore _settings;
+    engine::platform::NullAudioEngine _audio{nullptr};
+    BridgeStateHost _host{"ja"};
+    TranslateTextSource _texts;
+    std::unique_ptr<engine::render::SdlRenderer> _renderer;
+    engine::Director* _director = nullptr;
+    Game* _game = nullptr;
+    unsigned _frameCount = 0;
+};
+
+BusyCastle& busyCastle() {
+    static BusyCastle castle;
+    return castle;
+}
+
+void measureFrames(benchmark::State& state, bool render) {
+    BusyCastle& castle = busyCastle();
+    if (render && !castle.hasRenderer()) {
+        state.SkipWithError("no headless renderer");
+        return;
+    }
+    double totalMs = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        castle.frame(render);
+        totalMs +=
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    }
+    state.counters["budget_%"] = 100.0 * totalMs / static_cast<double>(state.iterations()) / BUDGET_MS;
+}
+
+void BM_Experiment(benchmark::State& state) {
+    for (auto _ : state) {}
+    busyCastle().experiment();
+}
+BENCHMARK(BM_Experiment)->Iterations(1);
+void BM_CastleFrameUpdate(benchmark::State& state) {
+    measureFrames(state, false);
+}
+BENCHMARK(BM_CastleFrameUpdate)->Unit(benchmark::kMillisecond);
+
+void BM_CastleFrameUpdateAndRender(benchmark::State& state) {
+    measureFrames(state, true);
+}
+BENCHMARK(BM_CastleFrameUpdateAndRender)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+BENCHMARK_MAIN();

@@ -1,0 +1,50 @@
+#include "characters/devil.h"
+
+#include "characters/flight_route.h"
+#include "state/coin_math.h"
+#include "state/data_manager.h"
+
+namespace {
+
+const Visitor::Traits DEVIL_TRAITS = {{"random_win00_a.png", "random_win00_b.png"},
+                                      17,
+                                      "tutorial_c_01.png",
+                                      "enemy_knockdown.mp3",
+                                      200,
+                                      "cut_esc.png"};
+
+}  // namespace
+
+Devil::Devil(const FieldServices& services) : Visitor(services, DEVIL_TRAITS) {}
+
+Devil* Devil::create(const FieldServices& services) {
+    return engine::createNode(new Devil(services));
+}
+
+engine::FiniteTimeAction* Devil::createIdleSwing() const {
+    return createFlightSwing();
+}
+
+engine::FiniteTimeAction* Devil::createRoute(bool tutorial) {
+    return createFlightRoute(*getDirector(), _services.data->getRandom(), tutorial ? TUTORIAL_LEGS : LEGS);
+}
+
+Visitor::TapOutcome Devil::chooseTapOutcome() const {
+    return {"enemy_knockdown.mp3",
+            {"random_win01_a.png", "random_win01_b.png"},
+            "cut_win.png",
+            false,
+            atLeastMinimum(coin::multiply(INCOME_SECONDS, getIncome()))};
+}
+
+uint64_t Devil::getLoss() const {
+    return atLeastMinimum(coin::multiply(INCOME_SECONDS, getIncome()));
+}
+
+void Devil::countTap() {
+    _services.data->setDevilNum(_services.data->getDevilNum() + 1);
+}
+
+void Devil::stepTimer() {
+    _services.data->setDevilFlg(false);
+}

@@ -1,0 +1,206 @@
+#include "characters/visitor.h"
+
+#include "characters/frame_animation.h"
+#include "engine/action/animate.h"
+#include "engine/action/colour_actions.h"
+#include "engine/action/composite_actions.h"
+#include "engine/action/instant_actions.h"
+#include "engine/action/transform_actions.h"
+#include "engine/input/event_dispatcher.h"
+#include "engine/input/event_listener.h"
+#include "engine/nodes/label.h"
+#include "engine/render/sprite_frame_cache.h"
+#include "engine/scene/director.h"
+#include "engine/scene/layer_color.h"
+#include "services/audio_manager.h"
+#include "services/translate_manager.h"
+#include "state/coin_math.h"
+#include "state/data_manager.h"
+#include "state/utils.h"
+
+namespace {
+
+constexpr float PICTURE_SECONDS = 0.2f;
+constexpr float FADE_SECONDS = 1.0f;
+constexpr float CUT_IN_WAIT_SECONDS = 1.0f;
+constexpr float CUT_IN_SLIDE_SECONDS = 0.3f;
+constexpr float CUT_IN_BELOW_TOP = 200;
+constexpr int LABEL_FONT_SIZE = 32;
+constexpr int LABEL_OUTLINE_WIDTH = 5;
+
+// The screen dimmed and every touch beneath it blocked, as under a window.
+engine::LayerColor* createDimLayer() {
+    auto* dim = engine::LayerColor::create({0, 0, 0, Visitor::DIM_OPACITY});
+    auto* listener = engine::EventListenerTouchOneByOne::create();
+    listener->setSwallowTouches(true);
+    listener->onTouchBegan = [](engine::Touch*, engine::Event*) { return true; };
+    dim->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, dim);
+    return dim;
+}
+
+}  // namespace
+
+Visitor::Visitor(const FieldServices& services, const Traits& traits)
+    : _services(services), _traits(traits) {}
+
+bool Visitor::init() {
+    auto* frame =
+        engine::render::SpriteFrameCache::getInstance().getSpriteFrameByName(_traits.idlePictures[0]);
+    if (!frame) {
+        return false;
+    }
+    setSpriteFrame(frame);
+    auto* listener = engine::EventListenerTouchOneByOne::create();
+    listener->setSwallowTouches(true);
+    listener->onTouchBegan = [this](engine::Touch* touch, engine::Event* event) {
+        return onTouchBegan(touch, event);
+    };
+    listener->onTouchMoved = [this](engine::Touch* touch, engine::Event* event) {
+        onTouchMoved(touch, event);
+    };
+    listener->onTouchEnded = [this](engine::Touch* touch, engine::Event* event) {
+        onTouchEnded(touch, event);
+    };
+    getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, this);
+    return true;
+}
+
+void Visitor::startIdle() {
+    runAction(engine::RepeatForever::create(
+        createFrameAnimation({_traits.idlePictures[0], _traits.idlePictures[1]}, PICTURE_SECONDS)));
+    runAction(engine::RepeatForever::create(createIdleSwing()));
+}
+
+void Visitor::move() {
+    startIdle();
+    runAction(engine::Sequence::create(createRoute(false), engine::FadeOut::create(FADE_SECONDS),
+                                       engine::CallFunc::create([this] { robbingCoin(); }),
+                                       engine::RemoveSelf::create()));
+}
+
+void Visitor::tutorialMove() {
+    startIdle();
+    if (auto* route = createRoute(true)) {
+        runAction(route);
+    }
+}
+
+bool Visitor::onTouchBegan(engine::Touch* touch, engine::Event*) {
+    engine::Node* parent = getParent();
+    if (!parent) {
+        return false;
+    }
+    return getBoundingBox().containsPoint(parent->convertToNodeSpace(touch->getLocation()));
+}
+
+void Visitor::onTouchMoved(engine::Touch*, engine::Event*) {}
+
+void Visitor::onTouchEnded(engine::Touch*, engine::Event*) {
+    if (_touched) {
+        return;
+    }
+    _touched = true;
+    stopAllActions();
+    const TapOutcome outcome = getTapOutcome();
+    _services.audio->playSE(outcome.sound);
+    poseForTap();
+    runAction(engine::Sequence::create(
+        createFrameAnimation({outcome.pictures[0].c_str(), outcome.pictures[1].c_str()}, PICTURE_SECONDS, 2),
+        engine::RemoveSelf::create()));
+
+    std::string text;
+    if (!outcome.tutorialCutIn) {
+        text = _services.translate->getString(TAP_TEXT_KEYS[0]) + " +" + Utils::formatNumber(outcome.reward) +
+               _services.translate->getString(TAP_TEXT_KEYS[1]);
+    }
+    const uint64_t reward = outcome.reward;
+    engine::RefPtr<Visitor> self(this);
+    showCutIn(outcome.cutIn, outcome.tutorialCutIn, text, "congratulations.mp3",
+              [self, reward](engine::Node* cutIn) { self->settleTap(cutIn, reward); });
+}
+
+Visitor::TapOutcome Visitor::getTapOutcome() const {
+    TapOutcome outcome = chooseTapOutcome();
+    if (_services.data->getTutorialState() == _traits.tutorialState) {
+        outcome.sound = _traits.tutorialSound;
+        outcome.cutIn = "tutorial_" + _services.translate->getLocale() + "/" + _traits.tutorialCutIn;
+        outcome.tutorialCutIn = true;
+        outcome.reward = _traits.tutorialReward;
+    }
+    return outcome;
+}
+
+void Visitor::robbingCoin() {
+    const uint64_t loss = getLoss();
+    if (!getParent()) {
+        // Nowhere to show the cut-in: the loss is taken all the same.
+        settleRobbery(nullptr, loss);
+        return;
+    }
+    const std::string text = _services.translate->getString(ROBBERY_TEXT_KEYS[0]) +
+                             Utils::formatNumber(loss) + _services.translate->getString(ROBBERY_TEXT_KEYS[1]);
+    engine::RefPtr<Visitor> self(this);
+    showCutIn(_traits.escapeCutIn, false, text, "help.mp3",
+              [self, loss](engine::Node* cutIn) { self->settleRobbery(cutIn, loss); });
+}
+
+void Visitor::showCutIn(const std::string& picture, bool pictureFile, const std::string& text,
+                        const std::string& sound, std::function<void(engine::Node* cutIn)> settle) {
+    engine::Node* parent = getParent();
+    parent->addChild(createDimLayer(), TAG_DIM, TAG_DIM);
+
+    engine::Sprite* cutIn =
+        pictureFile ? engine::Sprite::create(picture) : engine::Sprite::createWithSpriteFrameName(picture);
+    const engine::Director& director = *getDirector();
+    const float top = director.getVisibleOrigin().y + director.getVisibleSize().height;
+    cutIn->setAnchorPoint({1, 1});
+    cutIn->setPosition(director.getVisibleOrigin().x, top - CUT_IN_BELOW_TOP);
+    if (!text.empty()) {
+        engine::Label* label = _services.translate->getLabel(text, LABEL_FONT_SIZE);
+        label->setAnchorPoint({0, 0});
+        label->setPosition(50, 40);
+        label->setTextColor({255, 255, 255, 255});
+        label->enableOutline({0, 0, 0, 255}, LABEL_OUTLINE_WIDTH);
+        cutIn->addChild(label);
+    }
+    parent->addChild(cutIn, TAG, TAG);
+
+    const engine::Vec2 slide(cutIn->getContentSize().width, 0);
+    AudioManager* audio = _services.audio;
+    cutIn->runAction(engine::Sequence::create(
+        engine::DelayTime::create(CUT_IN_WAIT_SECONDS),
+        engine::CallFunc::create([audio, sound] { audio->playSE(sound); }),
+        engine::MoveBy::create(CUT_IN_SLIDE_SECONDS, slide), engine::DelayTime::create(CUT_IN_WAIT_SECONDS),
+        engine::MoveBy::create(CUT_IN_SLIDE_SECONDS, slide),
+        engine::CallFunc::create([cutIn, settle = std::move(settle)] { settle(cutIn); }),
+        engine::RemoveSelf::create()));
+}
+
+void Visitor::settleTap(engine::Node* cutIn, uint64_t reward) {
+    if (engine::Node* parent = cutIn->getParent()) {
+        parent->removeChildByTag(TAG_DIM);
+    }
+    DataManager& data = *_services.data;
+    data.addCoinNum(reward);
+    countTap();
+    stepTimer();
+    data.save();
+    if (data.getTutorialState() == _traits.tutorialState) {
+        data.incTutorialState();
+    }
+}
+
+void Visitor::settleRobbery(engine::Node* cutIn, uint64_t loss) {
+    if (engine::Node* parent = cutIn ? cutIn->getParent() : nullptr) {
+        parent->removeChildByTag(TAG_DIM);
+    }
+    DataManager& data = *_services.data;
+    data.subCoinNum(loss);
+    data.setRobbingCoin(coin::add(data.getRobbingCoin(), loss));
+    stepTimer();
+    data.save();
+}
+
+uint64_t Visitor::getIncome() const {
+    return coin::fromDouble(_services.data->getAddNumAll());
+}

@@ -1,0 +1,145 @@
+#include <string>
+#include <vector>
+
+#include "castle_world.h"
+#include "engine/base/missing_assets.h"
+#include "engine/input/key_code.h"
+#include "engine/nodes/label.h"
+#include "engine/nodes/menu.h"
+#include "engine/nodes/menu_item_toggle.h"
+#include "engine/nodes/ui/scroll_view.h"
+#include "engine/platform/plist.h"
+#include "scenes/game/game.h"
+#include "scenes/game/modal.h"
+#include "scenes/game/ui.h"
+
+namespace castle_test {
+namespace {
+
+using GameTest = CastleTest;
+
+TEST_F(GameTest, TheScreenIsBuiltFromExistingPicturesForAnyPlayer) {
+    Fields busy{{"_castleLv", 5}, {"_coinNum", "123456789"}};
+    for (int area = 0; area < DataManager::AREA_COUNT; ++area) {
+        busy["_areaNum" + std::to_string(area)] = 40;
+        busy["_areaUnLock" + std::to_string(area)] = 111;
+    }
+    for (const Fields& fields : {Fields{}, busy, Fields{{"_tutorialState", 0}}}) {
+        const size_t missing = engine::getMissingAssetCount();
+        enterCastle(fields);
+        run(0.5);
+        EXPECT_EQ(engine::getMissingAssetCount(), missing);
+        for (int tag :
+             {Game::TAG_AREA_SCROLL, Game::TAG_TOP_BACKGROUND, Game::TAG_HERO_SHADOW, Game::TAG_DUMMY_BUTTON,
+              Game::TAG_CASTLE_BUTTON, Game::TAG_CASTLE, Game::TAG_SETTING_BUTTON, Game::TAG_BAR,
+              Game::TAG_ANIMATION_TOGGLE, Game::TAG_HEADER}) {
+            auto* child = game->getChildByTag(tag);
+            ASSERT_NE(child, nullptr) << tag;
+            EXPECT_EQ(child->getLocalZOrder(), tag);
+        }
+        EXPECT_EQ(countTagged(game, Game::TAG_TOP_BACKGROUND), 2);
+    }
+}
+
+TEST_F(GameTest, UntilTheTutorialUnlocksThemTheBarsButtonsAndTheSettingsButtonAreLocked) {
+    for (int state : {0, 25, 26, 36}) {
+        enterCastle({{"_tutorialState", state}});
+        const bool locked = state <= 25;
+        auto* bar = game->getChildByTag(Game::TAG_BAR);
+        for (int tag : {UI::TAG_SHOP_BUTTON, UI::TAG_RECORD_BUTTON, UI::TAG_RECOMMEND_BUTTON}) {
+            auto* menu = dynamic_cast<engine::Menu*>(bar->getChildByTag(tag));
+            ASSERT_NE(menu, nullptr) << tag;
+            EXPECT_EQ(menu->isEnabled(), !locked) << state << " " << tag;
+        }
+        auto* settings = dynamic_cast<engine::Menu*>(game->getChildByTag(Game::TAG_SETTING_BUTTON));
+        EXPECT_EQ(settings->isEnabled(), !locked) << state;
+        EXPECT_EQ(settings->getColor(), locked ? engine::Color3B::GRAY : engine::Color3B::WHITE) << state;
+    }
+}
+
+TEST_F(GameTest, BuildingTheScreenCountsAStart) {
+    enterCastle({{"_startNum", 4}});
+    EXPECT_EQ(data->getStartNum(), 5);
+}
+
+TEST_F(GameTest, AFeverRainsOneCoinAFrameOnlyWithAnimationsOn) {
+    enterCastle({{"_feverPoint", 1}});
+    run(0.5);
+    EXPECT_EQ(countTagged(game, Game::TAG_COIN), 0);
+    ASSERT_TRUE(data->startFeverTime());
+    run(0.5);
+    EXPECT_EQ(countTagged(game, Game::TAG_COIN), 30);
+    // An open window does not stop the rain.
+    game->addChild(Modal::create(), Game::TAG_WINDOW, Game::TAG_WINDOW);
+    run(0.25);
+    EXPECT_EQ(countTagged(game, Game::TAG_COIN), 45);
+    CastleWorld::settings().setInteger("animation", 0);
+    run(1.5);
+    EXPECT_EQ(countTagged(game, Game::TAG_COIN), 0);
+    endFever();
+}
+
+TEST_F(GameTest, TheToggleSwitchesDecorativeAnimationsAndStoresTheChoice) {
+    enterCastle();
+    auto* menu = game->getChildByTag(Game::TAG_ANIMATION_TOGGLE);
+    auto* toggle = menu->getChildren().front();
+    const engine::Rect box = toggle->getBoundingBox();
+    const engine::Vec2 point(box.getMidX(), box.getMidY());
+    const int flushes = CastleWorld::settings().getFlushCount();
+    for (int expected : {0, 1, 0}) {
+        tap(point);
+        EXPECT_EQ(CastleWorld::settings().getInteger("animation", -1), expected);
+    }
+    EXPECT_EQ(CastleWorld::settings().getFlushCount(), flushes + 3);
+    EXPECT_EQ(effects(), (std::vector<std::string>{"btn.mp3", "btn.mp3", "btn.mp3"}));
+    // A screen built with animations off starts with the toggle showing off.
+    enterCastle();
+    CastleWorld::settings().setInteger("animation", 0);
+    enterCastle();
+    auto* built = dynamic_cast<engine::MenuItemToggle*>(
+        game->getChildByTag(Game::TAG_ANIMATION_TOGGLE)->getChildren().front());
+    ASSERT_NE(built, nullptr);
+    EXPECT_EQ(built->getSelectedIndex(), 0u);
+}
+
+TEST_F(GameTest, AnOpenWindowFreezesTheOwlTimer) {
+    enterCastle();
+    run(1);
+    EXPECT_NEAR(game->getOwlTimer(), 1.0f, 0.02f);
+    game->addChild(Modal::create(), Game::TAG_WINDOW, Game::TAG_WINDOW);
+    run(2);
+    EXPECT_NEAR(game->getOwlTimer(), 1.0f, 0.02f);
+    game->removeChildByTag(Game::TAG_WINDOW);
+    run(1);
+    EXPECT_NEAR(game->getOwlTimer(), 2.0f, 0.02f);
+}
+
+TEST_F(GameTest, AChangedIncomeIsShownInTheAreaRowsOnTheNextFrame) {
+    enterCastle({{"_areaNum1", 1}});
+    data->addAreaNum(1);
+    run(1.0 / 60);
+    auto* scroll = static_cast<engine::ui::ScrollView*>(game->getChildByTag(Game::TAG_AREA_SCROLL));
+    auto* income = static_cast<engine::Label*>(
+        scroll->getChildByTag(Game::TAG_AREA_LIST)->getChildByTag(Game::TAG_AREA_INCOME + 1));
+    EXPECT_EQ(income->getString(), data->getFormatAddNum(1) + " /秒");
+    EXPECT_EQ(income->getString(), "1.0 /秒");
+}
+
+TEST_F(GameTest, LeavingTheScreenSavesAndTheBackKeyEndsTheApp) {
+    enterCastle();
+    tapCastle();
+    director->replaceScene(engine::Scene::create());
+    run(0.1);
+    engine::platform::PlistValue saved;
+    std::string error;
+    ASSERT_TRUE(engine::platform::loadPlistFile(data->getSaveFilePath(), saved, error)) << error;
+    EXPECT_EQ(saved.asDict().at("_coinNum").asString(), "1");
+
+    enterCastle();
+    director->getEventDispatcher()->dispatchKeyReleased(engine::KeyCode::Back);
+    director->step(0);
+    EXPECT_TRUE(director->isEnded());
+}
+
+}  // namespace
+}  // namespace castle_test
