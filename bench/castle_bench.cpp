@@ -130,8 +130,11 @@ class BusyCastle {
         for (engine::Node* child : _game->getChildren()) {
             child->setVisible(true);
             auto start = std::chrono::steady_clock::now();
-            for (int i = 0; i < 20; ++i) _director->drawScene(*_renderer);
-            double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() / 20;
+            for (int i = 0; i < 20; ++i)
+                _director->drawScene(*_renderer);
+            double ms =
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() /
+                20;
             std::printf("tag %d: %.2f ms cumulative\n", child->getTag(), ms);
         }
     }
@@ -171,7 +174,8 @@ void measureFrames(benchmark::State& state, bool render) {
 }
 
 void BM_Experiment(benchmark::State& state) {
-    for (auto _ : state) {}
+    for (auto _ : state) {
+    }
     busyCastle().experiment();
 }
 BENCHMARK(BM_Experiment)->Iterations(1);

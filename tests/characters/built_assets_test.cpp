@@ -16,6 +16,7 @@
 #include "engine/render/image_io.h"
 #include "engine/render/sdl/sdl_renderer.h"
 #include "engine/render/texture_archive.h"
+#include "engine/scene/layer_color.h"
 #include "field_fixture.h"
 
 namespace characters_test {
@@ -56,13 +57,15 @@ class BuiltAssetsTest : public FieldTest {
             data->addAreaNum(2);
         }
         setCoins(12345);
+        // A plain ground, so that the dimming can be measured on it.
+        field->addChild(engine::LayerColor::create({96, 160, 96, 255}), 0);
         engine::Sprite* top = engine::Sprite::create("top_bg_0.png");
         top->setAnchorPoint({0.5f, 1});
         top->setPosition(320, 1136);
         field->addChild(top, 141, 141);
         Hero* hero = Hero::create();
         ASSERT_NE(hero, nullptr);
-        hero->setPosition(140, 790);
+        hero->setPosition(140, 730);
         field->addChild(hero, 143, 143);
         hero->move();
         Monster* monster = Monster::create(services);
@@ -139,7 +142,7 @@ TEST_F(BuiltAssetsTest, EveryOutcomeShowsItsCutInOverTheDimmedFieldInBothLanguag
             run(c.visit == Visit::Princess || c.visit == Visit::AngryPrincess ? 0.5 : 3.0);
             const engine::render::RgbaImage before = shoot(name + "_0_field");
             if (c.robbery) {
-                run(princess ? 1.6 : 16.6);
+                run(princess ? 2.6 : 15.6);
             } else {
                 tap(visitor);
                 run(0.2);
@@ -155,7 +158,7 @@ TEST_F(BuiltAssetsTest, EveryOutcomeShowsItsCutInOverTheDimmedFieldInBothLanguag
             for (int x = 20; x < 640; x += 40) {
                 changed += std::abs(brightness(cutIn, x, 836) - brightness(before, x, 836) * 165 / 255) > 30;
             }
-            EXPECT_GT(changed, 4);
+            EXPECT_GT(changed, 8);
             run(1.5);
             const engine::render::RgbaImage after = shoot(name + "_3_after");
             EXPECT_NEAR(brightness(after, 320, 150), brightness(before, 320, 150), 12);

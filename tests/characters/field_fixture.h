@@ -132,6 +132,7 @@ class FieldTest : public testing::Test {
         environment.clock = &clock;
         environment.random = &random;
         environment.settings = &settings;
+        environment.readAsset = readAsset;
         data = std::make_unique<DataManager>(environment);
         data->setLanguageType(language);
         while (data->getTutorialState() < tutorialState) {
@@ -217,6 +218,10 @@ class FieldTest : public testing::Test {
     FieldServices services;
 
   private:
+    static std::string readAsset(const std::string& name) {
+        return engine::platform::FileService::getInstance().getStringFromFile(name);
+    }
+
     // The coins that walkers drop read the castle level of the process-wide state; it gets a
     // directory of its own that it never saves to (it stays in the tutorial).
     static void installSingletonState() {
@@ -228,6 +233,7 @@ class FieldTest : public testing::Test {
         char pattern[] = "/tmp/ck_characters_state_XXXXXX";
         DataManager::Environment environment;
         environment.writablePath = std::string(mkdtemp(pattern)) + "/";
+        environment.readAsset = readAsset;
         DataManager::setEnvironment(environment);
     }
 
