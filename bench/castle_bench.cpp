@@ -2,7 +2,6 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -123,21 +122,6 @@ class BusyCastle {
     }
 
     bool hasRenderer() const { return _renderer != nullptr; }
-    void experiment() {
-        for (engine::Node* child : _game->getChildren()) {
-            child->setVisible(false);
-        }
-        for (engine::Node* child : _game->getChildren()) {
-            child->setVisible(true);
-            auto start = std::chrono::steady_clock::now();
-            for (int i = 0; i < 20; ++i)
-                _director->drawScene(*_renderer);
-            double ms =
-                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() /
-                20;
-            std::printf("tag %d: %.2f ms cumulative\n", child->getTag(), ms);
-        }
-    }
 
   private:
     engine::VirtualClock _clock{NOW};
@@ -173,12 +157,6 @@ void measureFrames(benchmark::State& state, bool render) {
     state.counters["budget_%"] = 100.0 * totalMs / static_cast<double>(state.iterations()) / BUDGET_MS;
 }
 
-void BM_Experiment(benchmark::State& state) {
-    for (auto _ : state) {
-    }
-    busyCastle().experiment();
-}
-BENCHMARK(BM_Experiment)->Iterations(1);
 void BM_CastleFrameUpdate(benchmark::State& state) {
     measureFrames(state, false);
 }

@@ -29,7 +29,8 @@ engine::FiniteTimeAction* Princess::createRoute(bool tutorial) {
         return nullptr;
     }
     const DataManager& data = *_services.data;
-    const int64_t wait = std::max<int64_t>(0, data.getRemovePrincessTime() - data.getClock().now());
+    _visitEnd = data.getRemovePrincessTime();
+    const int64_t wait = std::max<int64_t>(0, _visitEnd - data.getClock().now());
     return engine::DelayTime::create(static_cast<float>(wait));
 }
 
@@ -52,6 +53,10 @@ uint64_t Princess::getLoss() const {
     // 30 % in whole numbers, exact for any balance.
     const uint64_t coins = _services.data->getCoinNum();
     return atLeastMinimum(coins / 10 * 3 + coins % 10 * 3 / 10);
+}
+
+bool Princess::isRobberyDue() const {
+    return _services.data->getRemovePrincessTime() == _visitEnd;
 }
 
 void Princess::poseForTap() {

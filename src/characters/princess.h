@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "characters/visitor.h"
 
 // The princess: she stands where the castle screen puts her, swaying, for the rest of her four-hour
@@ -27,7 +29,14 @@ class Princess : public Visitor {
     void poseForTap() override;
     void countTap() override;
     void stepTimer() override;
+    // Her visit is over once the player state has moved her schedule on without her: crediting the
+    // time away plays a visit that ended meanwhile through, theft included, so leaving must not
+    // rob a second time.
+    bool isRobberyDue() const override;
 
   private:
     explicit Princess(const FieldServices& services);
+
+    // The end of the visit she came for, read when she started it.
+    int64_t _visitEnd = 0;
 };

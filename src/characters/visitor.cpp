@@ -131,6 +131,9 @@ Visitor::TapOutcome Visitor::getTapOutcome() const {
 }
 
 void Visitor::robbingCoin() {
+    if (!isRobberyDue()) {
+        return;
+    }
     const uint64_t loss = getLoss();
     if (!getParent()) {
         // Nowhere to show the cut-in: the loss is taken all the same.

@@ -50,7 +50,8 @@ class Visitor : public engine::Sprite {
     // The tutorial's visit: idling and the route, with no departure and no robbery.
     void tutorialMove();
     // Leaves with coins: the escape cut-in over the dimmed screen, then the loss is taken. Runs at
-    // the end of the departure, just before the visitor removes itself.
+    // the end of the departure, just before the visitor removes itself; a visit that was settled
+    // elsewhere meanwhile takes nothing more.
     void robbingCoin();
 
     // Touch began claims only touches inside the visitor; touch ended is the tap.
@@ -94,6 +95,8 @@ class Visitor : public engine::Sprite {
     virtual void countTap() = 0;
     // The visitor's timer, stepped after a tap and after a robbery.
     virtual void stepTimer() = 0;
+    // Whether the departure still robs: false once the visit was settled elsewhere meanwhile.
+    virtual bool isRobberyDue() const { return true; }
 
     // Income in whole coins per second.
     uint64_t getIncome() const;

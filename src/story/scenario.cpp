@@ -274,6 +274,8 @@ void Scenario::showCharacters(const PlistValue::Dict& step, float base) {
 
 void Scenario::close() {
     _closing = true;
+    // An end while the content still slides in turns the slide around from where it is.
+    _contentLayer->stopAllActions();
     _contentLayer->runAction(engine::MoveBy::create(SLIDE_SECONDS, engine::Vec2(0, _visibleSize.height)));
     // The counter goes up before the player leaves the stage, so the save on leaving holds it.
     runAction(engine::Sequence::create(engine::DelayTime::create(SLIDE_SECONDS), engine::CallFunc::create([] {

@@ -35,9 +35,9 @@ class BuiltAssetsTest : public FieldTest {
         engine::platform::FileService::getInstance().setSearchPaths({ASSETS});
         auto& cache = engine::render::SpriteFrameCache::getInstance();
         cache.removeSpriteFrames();
-        auto key = engine::render::parseArchiveKey(COINKEEP_ARCHIVE_KEY_TEXT);
-        ASSERT_TRUE(key.has_value());
-        cache.setArchiveKey(*key);
+        engine::render::ArchiveKey key;
+        ASSERT_TRUE(engine::render::parseArchiveKey(COINKEEP_ARCHIVE_KEY_TEXT, key));
+        cache.setArchiveKey(key);
         for (const char* sheet : {"ojama.plist", "parts7.plist", "parts2.plist"}) {
             ASSERT_TRUE(cache.addSpriteFramesWithFile(sheet)) << sheet;
         }
@@ -127,7 +127,8 @@ TEST_F(BuiltAssetsTest, EveryOutcomeShowsItsCutInOverTheDimmedFieldInBothLanguag
             if (c.visit == Visit::AngryPrincess) {
                 data->setNextPrincessTime(clock.now() - 7800);
             } else if (princess) {
-                data->setNextPrincessTime(clock.now() - 14400 + (c.robbery ? 2 : 3600));
+                // A robbing princess's visit ends in 2 s; the others began an hour ago.
+                data->setNextPrincessTime(c.robbery ? clock.now() - 14400 + 2 : clock.now() - 3600);
             }
             Visitor* visitor = princess ? static_cast<Visitor*>(Princess::create(services))
                                         : static_cast<Visitor*>(Devil::create(services));

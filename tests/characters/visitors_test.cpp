@@ -288,6 +288,29 @@ TEST_F(VisitorTest, ATapDuringTheDepartureFadeCancelsTheRobbery) {
     EXPECT_TRUE(field->getChildren().empty());
 }
 
+TEST_F(VisitorTest, APrincessWhoseVisitWasPlayedThroughWhileTheGameWasAwayLeavesWithoutRobbingAgain) {
+    setIncome(6);
+    setCoins(1000);
+    princessLeavesIn(60);
+    data->save();
+    Visitor* visitor = add(Kind::Princess);
+    visitor->move();
+    run(1.0);
+    // Two hours away: the visit ends meanwhile, and crediting the time away takes its theft.
+    clock.advance(7200);
+    data->addSleepNum();
+    const uint64_t coins = data->getCoinNum();
+    const uint64_t stolen = data->getRobbingCoin();
+    ASSERT_GT(stolen, 0u);
+    run(61.0);
+    EXPECT_EQ(visitor->getParent(), nullptr);
+    EXPECT_EQ(cutIn(), nullptr);
+    EXPECT_FALSE(dimmed());
+    run(3.0);
+    EXPECT_EQ(data->getCoinNum(), coins);
+    EXPECT_EQ(data->getRobbingCoin(), stolen);
+}
+
 TEST_F(VisitorTest, TheTutorialVisitorsPayTheirFixedRewardShowTheirPictureAndAdvanceTheTutorial) {
     struct Case {
         const char* name;

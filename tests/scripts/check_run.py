@@ -9,6 +9,8 @@ The expectations file is JSON:
   "no_calls":    host calls that must not appear
   "dump":        for each printed state (one per `dump` line, in order), keys and the values they must hold
   "files":       files that must exist in the data directory afterwards
+  "differences": numeric changes between two printed states: [key, from dump, to dump, min, max]
+                 (dumps counted from 1; counters printed as strings are read as integers)
   "data_files":  files copied into the fresh data directory before the run: {name there: path relative
                  to the script's folder}, e.g. a save file for a player who has finished the tutorial
 """
@@ -97,6 +99,15 @@ def main():
         for key, value in wanted.items():
             if dumps[index].get(key) != value:
                 failures.append(f"dump {index + 1}: {key} is {dumps[index].get(key)!r}, expected {value!r}")
+
+    for key, first, second, low, high in expect.get("differences", []):
+        if max(first, second) > len(dumps):
+            failures.append(f"difference of {key}: dump {max(first, second)} was not printed")
+            continue
+        change = int(dumps[second - 1].get(key, 0)) - int(dumps[first - 1].get(key, 0))
+        if not low <= change <= high:
+            failures.append(f"{key} changed by {change} from dump {first} to dump {second}, "
+                            f"expected {low} to {high}")
 
     for name in expect.get("files", []):
         if not os.path.exists(os.path.join(data_dir, name)):

@@ -239,6 +239,23 @@ TEST_F(ScenarioTest, BalloonTextBreaksAtEachBackslashNAndWraps) {
     EXPECT_EQ(three->getTextColor(), engine::Color4B(0, 0, 0, 255));
 }
 
+TEST_F(ScenarioTest, ValuesThatAreNotTextReadAsTheirText) {
+    PlistValue::Dict flipped;
+    flipped["balloon"] = PlistValue("talk_balloon_normal.png");
+    flipped["balloon_flip"] = PlistValue(true);
+    flipped["text"] = PlistValue(int64_t{42});
+    PlistValue::Dict plain = flipped;
+    plain["balloon_flip"] = PlistValue(false);
+    Scenario* scenario = play(writeScenario("typed.plist", {PlistValue(flipped), PlistValue(plain)}));
+    tapScreen();
+    const auto& balloons = scenario->getBalloons();
+    ASSERT_EQ(balloons.size(), 2u);
+    EXPECT_TRUE(balloons[0]->isFlippedX());
+    EXPECT_FALSE(balloons[1]->isFlippedX());
+    ASSERT_NE(labelOf(balloons[0].get()), nullptr);
+    EXPECT_EQ(labelOf(balloons[0].get())->getString(), "42");
+}
+
 TEST_F(ScenarioTest, TheNthTouchEndsAFileOfNStepsOnceAndTheScreenBeneathHearsNothing) {
     int beneath = 0;
     auto* listener = engine::EventListenerTouchOneByOne::create();

@@ -22,16 +22,14 @@ float ActionInterval::step(float dt) {
     if (_done) {
         return dt;
     }
-    double remaining = _duration - _elapsed;
-    if (dt + ACTION_TIME_EPSILON >= remaining) {
-        _elapsed = _duration;
-        _done = true;
-        update(1.0f);
-        return static_cast<float>(std::max(0.0, dt - remaining));
+    if (advanceWithin(dt)) {
+        return 0.0f;
     }
-    _elapsed += dt;
-    update(static_cast<float>(_elapsed / _duration));
-    return 0.0f;
+    double remaining = _duration - _elapsed;
+    _elapsed = _duration;
+    _done = true;
+    update(1.0f);
+    return static_cast<float>(std::max(0.0, dt - remaining));
 }
 
 void ActionInstant::startWithTarget(Node* target) {

@@ -4,6 +4,7 @@
 
 namespace engine {
 
+class ActionInterval;
 class Node;
 
 // Something that changes a node over time. An action runs on one target at a time: runAction starts
@@ -22,6 +23,13 @@ class Action : public Ref {
     bool isDone() const { return _done; }
     // Advances by dt seconds and returns the part of dt that was not needed (0 while still running).
     virtual float step(float dt) = 0;
+    // The interval action to which a step of this running action hands its whole time unchanged and
+    // does nothing else, as long as that interval does not end within the step: the action itself for
+    // an interval, the running part for a sequence or a repeat; null when there is none (instant
+    // actions, spawns, or anything that does work of its own in every step). The action manager steps
+    // that interval directly in such frames, without the walk through the composites around it. Call
+    // it again after every full step, as the running part changes.
+    virtual ActionInterval* getRunningInterval() { return nullptr; }
 
     Node* getTarget() const { return _target; }
     int getTag() const { return _tag; }
@@ -38,6 +46,9 @@ class Action : public Ref {
     // Set by the subclass when the run ends, cleared when it starts.
     bool _done = false;
 };
+
+// Time comparisons of actions forgive this much rounding of float frame times.
+inline constexpr double ACTION_TIME_EPSILON = 1e-6;
 
 // An action that ends after a known duration.
 class FiniteTimeAction : public Action {
@@ -56,7 +67,20 @@ class FiniteTimeAction : public Action {
 class ActionInterval : public FiniteTimeAction {
   public:
     void startWithTarget(Node* target) override;
-    float step(float dt) override;
+    // Final: the action manager may step an interval through advanceWithin instead (see
+    // getRunningInterval), which must come to the same.
+    float step(float dt) final;
+    ActionInterval* getRunningInterval() override { return this; }
+    // Advances by dt and returns true when that does not end the run; otherwise changes nothing and
+    // returns false (step() then ends it).
+    bool advanceWithin(float dt) {
+        if (_done || dt + ACTION_TIME_EPSILON >= _duration - _elapsed) {
+            return false;
+        }
+        _elapsed += dt;
+        update(static_cast<float>(_elapsed / _duration));
+        return true;
+    }
     // Applies the state at fraction t of the duration, 0 <= t <= 1; t = 1 comes exactly once, at the end.
     virtual void update(float t) = 0;
     double getElapsed() const { return _elapsed; }
@@ -77,9 +101,6 @@ class ActionInstant : public FiniteTimeAction {
     ActionInstant() : FiniteTimeAction(0) {}
     virtual void execute() = 0;
 };
-
-// Time comparisons of actions forgive this much rounding of float frame times.
-inline constexpr double ACTION_TIME_EPSILON = 1e-6;
 
 // The factories' common tail: autorelease the new action.
 template <typename T>

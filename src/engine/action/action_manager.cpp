@@ -10,11 +10,25 @@
 
 namespace engine {
 
+void ActionManager::Element::add(Action* action) {
+    if (!more) {
+        more = std::make_unique<std::vector<RefPtr<Action>>>();
+    }
+    more->emplace_back(action);
+}
+
 void ActionManager::Element::dropRemoved() {
-    std::erase_if(more, [](const RefPtr<Action>& a) { return !a; });
-    if (!first && !more.empty()) {
-        first = std::move(more.front());
-        more.erase(more.begin());
+    if (!more) {
+        return;
+    }
+    std::erase_if(*more, [](const RefPtr<Action>& a) { return !a; });
+    if (!first && !more->empty()) {
+        first = std::move(more->front());
+        more->erase(more->begin());
+        firstInterval = first->getRunningInterval();
+    }
+    if (more->empty()) {
+        more.reset();
     }
 }
 
@@ -33,16 +47,28 @@ void ActionManager::addAction(Action* action, Node* target) {
     auto [it, added] = _byTarget.try_emplace(target, _elements.size());
     if (added) {
         target->retain();
-        _elements.push_back(Element{target, action, {}});
+        _elements.push_back(Element{target, action, nullptr, nullptr});
     } else {
         // An element in the map always holds its first slot, used or emptied.
-        _elements[it->second].more.emplace_back(action);
+        _elements[it->second].add(action);
     }
     action->startWithTarget(target);
+    // Started, the action knows its running part. The start may have reached back into this manager.
+    if (auto found = _byTarget.find(target); found != _byTarget.end()) {
+        refreshInterval(found->second);
+    }
+}
+
+void ActionManager::refreshInterval(size_t element) {
+    Element& e = _elements[element];
+    e.firstInterval = e.first ? e.first->getRunningInterval() : nullptr;
 }
 
 void ActionManager::stopAndDrop(size_t element, size_t slot) {
     RefPtr<Action> action = std::move(_elements[element].slot(slot));
+    if (slot == 0) {
+        _elements[element].firstInterval = nullptr;
+    }
     markDirty(element);
     if (action) {
         action->stop();
@@ -150,10 +176,7 @@ size_t ActionManager::getNumberOfRunningActionsInTarget(const Node* target) cons
 }
 
 void ActionManager::markDirty(size_t element) {
-    if (!_elements[element].dirty) {
-        _elements[element].dirty = true;
-        _dirtyElements.push_back(element);
-    }
+    _dirtyElements.push_back(element);
 }
 
 void ActionManager::compact() {
@@ -163,10 +186,10 @@ void ActionManager::compact() {
     // From the back: an emptied element takes the last one in its place, and every element behind the
     // one at hand has been dealt with already, so no index still to visit moves.
     std::sort(_dirtyElements.begin(), _dirtyElements.end(), std::greater<>());
+    _dirtyElements.erase(std::unique(_dirtyElements.begin(), _dirtyElements.end()), _dirtyElements.end());
     std::vector<Node*> released;
     for (size_t index : _dirtyElements) {
         Element& element = _elements[index];
-        element.dirty = false;
         element.dropRemoved();
         if (!element.empty()) {
             continue;
@@ -192,19 +215,35 @@ void ActionManager::update(float dt) {
         if (!_elements[i].target->isRunning()) {
             continue;
         }
+        // Actions added to the target during its steps first run in the next frame.
         size_t slotCount = _elements[i].slotCount();
-        for (size_t j = 0; j < slotCount; ++j) {
+        size_t j = 0;
+        // The common frame: the first action's running interval goes on without ending, and the
+        // composites around it would only pass the time through.
+        if (ActionInterval* interval = _elements[i].firstInterval; interval && interval->advanceWithin(dt)) {
+            j = 1;
+        }
+        for (; j < slotCount; ++j) {
             // Not retained here: an action removed during its own step waits in _removedDuringUpdate.
+            // Elements may move during a step (a step may add targets): they are looked up each time.
             Action* action = _elements[i].slot(j).get();
             if (!action) {
                 continue;
             }
             action->step(dt);
             // The slot still holds the action unless the step removed it.
-            if (action->isDone() && _elements[i].slot(j).get() == action) {
+            if (_elements[i].slot(j).get() != action) {
+                continue;
+            }
+            if (action->isDone()) {
                 RefPtr<Action> done = std::move(_elements[i].slot(j));
+                if (j == 0) {
+                    _elements[i].firstInterval = nullptr;
+                }
                 markDirty(i);
                 done->stop();
+            } else if (j == 0) {
+                refreshInterval(i);
             }
         }
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -37,27 +38,33 @@ class ActionManager {
 
   private:
     // The actions of one target, in the order they were added. A slot is null where an action was
-    // removed and the element not yet compacted. Elements lie side by side and most nodes run one
-    // action at a time, so the first slot lives in the element: a frame reaches a target and its action
-    // without a detour through other memory.
+    // removed and the element not yet compacted. Elements lie side by side, 32 bytes each, and most
+    // nodes run one action at a time, so the first slot lives in the element: a frame reaches a
+    // target and its action without a detour through other memory.
     struct Element {
         Node* target;
         RefPtr<Action> first;
-        std::vector<RefPtr<Action>> more;
-        bool dirty = false;  // listed in _dirtyElements
+        // What the first action hands its time to (see Action::getRunningInterval); null when none or
+        // when the first slot is empty. Kept up to date after every full step of the first action.
+        ActionInterval* firstInterval = nullptr;
+        // The second and later slots; null when there are none.
+        std::unique_ptr<std::vector<RefPtr<Action>>> more;
 
-        size_t slotCount() const { return 1 + more.size(); }
-        RefPtr<Action>& slot(size_t index) { return index == 0 ? first : more[index - 1]; }
-        const RefPtr<Action>& slot(size_t index) const { return index == 0 ? first : more[index - 1]; }
+        size_t slotCount() const { return 1 + (more ? more->size() : 0); }
+        RefPtr<Action>& slot(size_t index) { return index == 0 ? first : (*more)[index - 1]; }
+        const RefPtr<Action>& slot(size_t index) const { return index == 0 ? first : (*more)[index - 1]; }
+        void add(Action* action);
         // Drops the null slots, keeping the order of the others.
         void dropRemoved();
-        bool empty() const { return !first && more.empty(); }
+        bool empty() const { return !first && !more; }
     };
 
+    // Asks the first action of element `element` again what it hands its time to.
+    void refreshInterval(size_t element);
     // Stops and drops the action in slot `slot` of element `element`.
     void stopAndDrop(size_t element, size_t slot);
     void markDirty(size_t element);
-    // Drops the emptied slots of the elements marked dirty, and the elements left with no action
+    // Drops the emptied slots of the elements listed dirty, and the elements left with no action
     // (releasing their targets through the release pool). Costs nothing in a frame without removals.
     void compact();
 
@@ -65,7 +72,7 @@ class ActionManager {
     // still looks an element up again after each step, as a step may add elements (and so move them).
     std::vector<Element> _elements;
     std::unordered_map<const Node*, size_t> _byTarget;
-    std::vector<size_t> _dirtyElements;
+    std::vector<size_t> _dirtyElements;  // elements with emptied slots; may repeat
     // Actions removed during an update, kept alive until it ends: one may be in the middle of its step.
     std::vector<RefPtr<Action>> _removedDuringUpdate;
     bool _updating = false;

@@ -98,6 +98,14 @@ float Sequence::step(float dt) {
     return dt;
 }
 
+ActionInterval* Sequence::getRunningInterval() {
+    if (_done) {
+        return nullptr;
+    }
+    FiniteTimeAction* current = _onSecond ? _second.get() : _first.get();
+    return current ? current->getRunningInterval() : nullptr;
+}
+
 Spawn* Spawn::create(const std::vector<FiniteTimeAction*>& actions) {
     auto kept = keep(actions);
     float duration = 0;
@@ -198,6 +206,10 @@ float Repeat::step(float dt) {
         }
         _action->startWithTarget(_target);
     }
+}
+
+ActionInterval* Repeat::getRunningInterval() {
+    return _done ? nullptr : _action->getRunningInterval();
 }
 
 RepeatForever* RepeatForever::create(FiniteTimeAction* action) {

@@ -29,6 +29,7 @@ class Sequence : public FiniteTimeAction {
     void startWithTarget(Node* target) override;
     void stop() override;
     float step(float dt) override;
+    ActionInterval* getRunningInterval() override;
 
   private:
     // A sequence holds its parts itself, at most two: one of three or more is a chain (a, (b, (c, d))),
@@ -68,6 +69,7 @@ class Repeat : public FiniteTimeAction {
     void startWithTarget(Node* target) override;
     void stop() override;
     float step(float dt) override;
+    ActionInterval* getRunningInterval() override;
     unsigned getCompletedRuns() const { return _completed; }
 
   private:
@@ -88,6 +90,7 @@ class RepeatForever : public Action {
     void startWithTarget(Node* target) override;
     void stop() override;
     float step(float dt) override;
+    ActionInterval* getRunningInterval() override { return _action->getRunningInterval(); }
 
   private:
     explicit RepeatForever(FiniteTimeAction* action) : _action(action) {}

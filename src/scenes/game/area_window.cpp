@@ -25,6 +25,7 @@
 #include "services/audio_manager.h"
 #include "services/translate_manager.h"
 #include "state/data_manager.h"
+#include "story/scenario.h"
 
 namespace {
 
@@ -33,6 +34,7 @@ constexpr int FIRST_RELEASE_TUTORIAL_STATE = 8;
 constexpr int SECOND_RELEASE_TUTORIAL_STATE = 21;
 constexpr float CLOSE_STEP_SECONDS = 0.1f;
 constexpr float HINT_BLINK_SECONDS = 0.5f;
+constexpr float STORY_DELAY_SECONDS = 4;
 const engine::Color3B WHITE(255, 255, 255);
 
 std::string monsterFrame(int area, const char* suffix) {
@@ -305,7 +307,8 @@ void Game::animAreaOpen(int area) {
                                      engine::CallFunc::create([this, area] { showMonster(area); })));
     }
 
-    // From the third area on, the area's story chapter counts as unlocked at the opening.
+    // From the third area on, the area's story chapter counts as unlocked at once and plays over the
+    // screen when the opening is over.
     if (area >= 2) {
         char file[64];
         std::snprintf(file, sizeof file, "plist/_e_%02d_%s.plist", area + 1, _translate->getLocale().c_str());
@@ -313,5 +316,17 @@ void Game::animAreaOpen(int area) {
         if (key >= 0) {
             _data->setShowStoryDate(key);
         }
+        runAction(engine::Sequence::create(
+            engine::DelayTime::create(STORY_DELAY_SECONDS),
+            engine::CallFunc::create([this, name = std::string(file), locale = _translate->getLocale()] {
+                auto* story = Scenario::create();
+                if (!story) {
+                    return;
+                }
+                engine::log::debug("filename   %%%% %s", locale.c_str());
+                story->loadFile(name);
+                addChild(story, TAG_WINDOW, TAG_WINDOW);
+                story->start();
+            })));
     }
 }

@@ -5,6 +5,11 @@
 #include <vector>
 
 #include "characters/coin.h"
+#include "characters/devil.h"
+#include "characters/hero.h"
+#include "characters/monster.h"
+#include "characters/owl.h"
+#include "characters/princess.h"
 #include "engine/base/log.h"
 #include "engine/input/event_dispatcher.h"
 #include "engine/input/event_listener.h"
@@ -156,6 +161,14 @@ void Game::showMain() {
     shadow->setAnchorPoint(engine::Vec2(0.5f, 0));
     shadow->setPosition(heroGround);
     addChild(shadow, TAG_HERO_SHADOW, TAG_HERO_SHADOW);
+
+    if (_data->getTutorialState() >= WALKER_TUTORIAL_STATE) {
+        if (auto* hero = Hero::create()) {
+            hero->setPosition(centre - 180, top() - backgroundHeight + 60);
+            hero->move();
+            addChild(hero, TAG_HERO, TAG_HERO);
+        }
+    }
 }
 
 void Game::showDummyBtn() {
@@ -234,11 +247,33 @@ void Game::update(float dt) {
         _header->resetRedrawAddNum();
     }
 
-    // Walking monsters come with their character; the timer keeps running until one can be made.
+    // The timer keeps running while no walker can be made (no area 0-10 holds a monster), so one
+    // sets off as soon as there is.
     _walkerTimer += dt;
+    if (_data->getTutorialState() >= WALKER_TUTORIAL_STATE && _walkerTimer > WALKER_SECONDS) {
+        if (auto* walker = Monster::create()) {
+            addChild(walker, TAG_WALKER, TAG_WALKER);
+            walker->setPosition(centreX() + 230, top() - 406);
+            walker->move();
+            _walkerTimer = 0;
+        }
+    }
 
     updateVisitors(dt);
     animFeverCoin();
+    hideAreasOutOfView();
+}
+
+void Game::hideAreasOutOfView() {
+    auto* list = areaList();
+    if (!list) {
+        return;
+    }
+    for (int area = 0; area < DataManager::AREA_COUNT; ++area) {
+        if (auto* monsters = list->getChildByTag(TAG_MONSTER_LAYER + area)) {
+            monsters->setVisible(isVisibledArea(area));
+        }
+    }
 }
 
 void Game::updateVisitors(float dt) {
@@ -257,18 +292,39 @@ void Game::updateVisitors(float dt) {
         !getChildByTag(TAG_VISITOR)) {
         _owlTimer = 0;
         if (NativeCodeLauncher::isPreparedMovie()) {
+            _data->resetOwlFlg();
             spawnOwl();
         }
     }
 }
 
-// The three visitors' characters are not part of this screen's build yet: until they are, a due
-// visitor stays due (its flag is left as it is) and nothing is placed at TAG_VISITOR.
-void Game::spawnPrincess() {}
+void Game::spawnPrincess() {
+    if (auto* princess = Princess::create()) {
+        addChild(princess, TAG_VISITOR, TAG_VISITOR);
+        princess->setPosition(centreX() - 100, top() - 250);
+        princess->move();
+    }
+}
 
-void Game::spawnDevil() {}
+void Game::spawnDevil() {
+    if (auto* devil = Devil::create()) {
+        addChild(devil, TAG_VISITOR, TAG_VISITOR);
+        devil->setPosition(_origin.x + _visibleSize.width, top() - 200);
+        devil->move();
+    }
+}
 
-void Game::spawnOwl() {}
+void Game::spawnOwl() {
+    AudioManager::getInstance()->playBGM("item_bgm.mp3");
+    if (auto* bar = dynamic_cast<UI*>(getChildByTag(TAG_BAR))) {
+        bar->waitDevilTime();
+    }
+    if (auto* owl = Owl::create()) {
+        addChild(owl, TAG_VISITOR, TAG_VISITOR);
+        owl->setPosition(_origin.x + _visibleSize.width, top() - 200);
+        owl->move();
+    }
+}
 
 void Game::animFeverCoin() {
     if (!isAnimationOn() || !(_data->getFeverFlg() || _data->getSnsFeverFlg())) {

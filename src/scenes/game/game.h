@@ -132,6 +132,8 @@ class Game : public engine::Layer {
     void spawnDevil();
     void spawnOwl();
     bool isAnimationOn() const;
+    // The monsters of rows out of view are not drawn (they still bob); there can be 32 in each row.
+    void hideAreasOutOfView();
     float top() const { return _origin.y + _visibleSize.height; }
     float centreX() const { return _origin.x + _visibleSize.width / 2; }
 

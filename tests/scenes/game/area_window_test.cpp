@@ -8,6 +8,7 @@
 #include "scenes/game/game.h"
 #include "scenes/game/ui.h"
 #include "services/translate_manager.h"
+#include "story/scenario.h"
 
 namespace castle_test {
 namespace {
@@ -159,6 +160,20 @@ TEST_F(AreaWindowTest, FromTheThirdAreaOnTheOpeningUnlocksTheAreasChapter) {
             const bool unlocked = area >= 2 && k == chapter;
             EXPECT_EQ(data->getShowStoryDate(k) != before[k], unlocked) << area << " chapter " << k;
         }
+    }
+}
+
+TEST_F(AreaWindowTest, FromTheThirdAreaOnTheChapterPlaysOverTheScreenFourSecondsAfterTheRelease) {
+    for (int area : {1, 2}) {
+        enterCastle({{"_coinNum", "100000"}});
+        game->showAreaWindow(area);
+        run(0.3);
+        pressAction();
+        run(3.9);
+        EXPECT_EQ(game->getChildByTag(Game::TAG_WINDOW), nullptr) << area;
+        run(0.2);
+        EXPECT_EQ(dynamic_cast<Scenario*>(game->getChildByTag(Game::TAG_WINDOW)) != nullptr, area >= 2)
+            << area;
     }
 }
 

@@ -12,11 +12,49 @@
 #include "scenes/game/game.h"
 #include "scenes/game/modal.h"
 #include "scenes/game/ui.h"
+#include "services/native_code_launcher.h"
+#include "services/platform_host.h"
 
 namespace castle_test {
 namespace {
 
-using GameTest = CastleTest;
+// A host whose rewarded video is ready or not, counting how often the game asks.
+class VideoHost : public PlatformHost {
+  public:
+    void showLocalNotification(const std::string&, int, int) override {}
+    void cancelLocalNotification(int) override {}
+    void showReview(const std::string&) override {}
+    void sendScreen(const std::string&) override {}
+    void showAdmobInterstitial() override {}
+    bool isInstalled(const std::string&) override { return false; }
+    void loadRewardedVideoAd() override {}
+    bool isPreparedMovie() override {
+        ++asked;
+        return ready;
+    }
+    void playMovie() override {}
+    void openShareDialog(const std::string&, const std::string&) override {}
+    std::string getExternalPath() override { return {}; }
+    void openUrl(const std::string&) override {}
+
+    bool ready = false;
+    int asked = 0;
+};
+
+class GameTest : public CastleTest {
+  protected:
+    void SetUp() override {
+        CastleTest::SetUp();
+        NativeCodeLauncher::setHost(&host);
+    }
+    void TearDown() override {
+        NativeCodeLauncher::setHost(nullptr);
+        CastleTest::TearDown();
+    }
+    // A save in which the princess's visit began a minute ago.
+    Fields princessDue() const { return {{"_nextPrincessTime", CastleWorld::clock().now() - 60}}; }
+    VideoHost host;
+};
 
 TEST_F(GameTest, TheScreenIsBuiltFromExistingPicturesForAnyPlayer) {
     Fields busy{{"_castleLv", 5}, {"_coinNum", "123456789"}};
@@ -112,6 +150,74 @@ TEST_F(GameTest, AnOpenWindowFreezesTheOwlTimer) {
     game->removeChildByTag(Game::TAG_WINDOW);
     run(1);
     EXPECT_NEAR(game->getOwlTimer(), 2.0f, 0.02f);
+}
+
+TEST_F(GameTest, ADueVisitorWaitsForAnOpenWindowToClose) {
+    enterCastle();
+    game->addChild(Modal::create(), Game::TAG_WINDOW, Game::TAG_WINDOW);
+    data->setNextPrincessTime(CastleWorld::clock().now() - 60);
+    ASSERT_TRUE(data->getPrincessFlg());
+    run(1);
+    EXPECT_EQ(game->getChildByTag(Game::TAG_VISITOR), nullptr);
+    game->removeChildByTag(Game::TAG_WINDOW);
+    run(0.1);
+    EXPECT_NE(game->getChildByTag(Game::TAG_VISITOR), nullptr);
+    EXPECT_EQ(countTagged(game, Game::TAG_VISITOR), 1);
+}
+
+TEST_F(GameTest, NoSecondVisitorComesWhileOneIsOnScreen) {
+    enterCastle(princessDue());
+    run(0.1);
+    ASSERT_EQ(countTagged(game, Game::TAG_VISITOR), 1);
+    data->setDevilFlg(true);
+    run(0.5);
+    EXPECT_EQ(countTagged(game, Game::TAG_VISITOR), 1);
+}
+
+TEST_F(GameTest, VisitorsComeOnlyOnceTheTutorialIsFinished) {
+    enterCastle({{"_nextPrincessTime", CastleWorld::clock().now() - 60}, {"_tutorialState", 35}});
+    data->setDevilFlg(true);
+    run(0.5);
+    EXPECT_EQ(game->getChildByTag(Game::TAG_VISITOR), nullptr);
+}
+
+TEST_F(GameTest, TheOwlComesOnlyWithAReadyVideoAndIsAskedForEveryTenSeconds) {
+    const int64_t now = CastleWorld::clock().now();
+    enterCastle({{"_nextOwlTime", now - 60}, {"_areaNum2", 1}, {"_areaUnLock2", 1}});
+    ASSERT_TRUE(data->getOwlFlg());
+    run(9.9);
+    EXPECT_EQ(host.asked, 0);
+    run(0.2);
+    EXPECT_EQ(host.asked, 1);
+    run(9.8);
+    EXPECT_EQ(host.asked, 1);
+    run(0.4);
+    EXPECT_EQ(host.asked, 2);
+    EXPECT_EQ(game->getChildByTag(Game::TAG_VISITOR), nullptr);
+    EXPECT_TRUE(data->getOwlFlg());
+    host.ready = true;
+    run(10);
+    EXPECT_EQ(host.asked, 3);
+    EXPECT_NE(game->getChildByTag(Game::TAG_VISITOR), nullptr);
+    EXPECT_FALSE(data->getOwlFlg());
+    EXPECT_EQ(CastleWorld::audio().getMusicFile(), "item_bgm.mp3");
+}
+
+TEST_F(GameTest, TheHeroAndWalkingMonstersAppearFromTheTutorialsEleventhStep) {
+    struct Case {
+        int state;
+        int monsters;
+        bool hero;
+        bool walkers;
+    };
+    for (const Case& c : {Case{10, 5, false, false}, Case{11, 5, true, true}, Case{36, 0, true, false}}) {
+        enterCastle({{"_tutorialState", c.state}, {"_areaNum0", c.monsters}});
+        EXPECT_EQ(game->getChildByTag(Game::TAG_HERO) != nullptr, c.hero) << c.state;
+        run(0.25);
+        EXPECT_EQ(countTagged(game, Game::TAG_WALKER), 0);
+        run(0.1);
+        EXPECT_EQ(countTagged(game, Game::TAG_WALKER), c.walkers ? 1 : 0) << c.state;
+    }
 }
 
 TEST_F(GameTest, AChangedIncomeIsShownInTheAreaRowsOnTheNextFrame) {
