@@ -22,12 +22,13 @@
 #include "engine/scene/director.h"
 #include "engine/scene/scene.h"
 #include "scenes/game/game.h"
+#include "scenes/game/ui.h"
 #include "services/state_bridge.h"
 #include "state/data_manager.h"
 
 // One frame of the castle screen at its busiest: all twelve areas with 40 monsters and every item
 // bought, the top castle, a fever with its coin rain, and a tap combo in progress (a tap every sixth
-// frame). The share of the 16.7 ms frame budget is reported as the counter "budget_%".
+// frame); no visitor. The share of the 16.7 ms frame budget is reported as the counter "budget_%".
 namespace {
 
 constexpr int WIDTH = 640;
@@ -114,6 +115,10 @@ class BusyCastle {
                 _game->getChildByTag(Game::TAG_CASTLE)->getPosition() + engine::Vec2(0, 40);
             _director->getEventDispatcher()->dispatchTouchBegan(0, castle);
             _director->getEventDispatcher()->dispatchTouchEnded(0, castle);
+        }
+        // Visitors are not part of this measure: the devil, due every minute, is held off.
+        if (auto* bar = dynamic_cast<UI*>(_game->getChildByTag(Game::TAG_BAR))) {
+            bar->waitDevilTime();
         }
         _director->step(FRAME);
         if (render && _renderer) {

@@ -99,6 +99,9 @@ void runWindowLoop(Session& session, WindowInput& input) {
         }
         session.runFrames(1, input.takeFrameSeconds());
     }
+    // However the game ended (back key, closed window), the app goes through the background as a
+    // phone's does when it closes, which saves.
+    session.quit();
 }
 
 }  // namespace desktop

@@ -17,7 +17,7 @@ class Touch;
 // The base of the two visitors who come for the castle's coins, the princess and the devil: a sprite
 // that idles on the field, pays a reward when the player taps it and takes coins when it leaves
 // untapped. Either outcome is announced by a cut-in that slides in over the dimmed screen; the coins
-// change when the cut-in has passed, CUT_IN_SECONDS after it starts. The castle screen adds the visitor
+// change when the cut-in has passed, 2.6 s after it starts. The castle screen adds the visitor
 // to its layer with tag TAG and calls move() or tutorialMove() once.
 class Visitor : public engine::Sprite {
   public:
@@ -26,8 +26,6 @@ class Visitor : public engine::Sprite {
     // The layer that dims the screen and blocks its touches under a cut-in.
     static constexpr int TAG_DIM = 198;
     static constexpr uint8_t DIM_OPACITY = 90;
-    // From the cut-in's start to the settling of the reward or loss.
-    static constexpr float CUT_IN_SECONDS = 2.6f;
     // The reward and the loss never fall below this.
     static constexpr uint64_t MINIMUM_AMOUNT = 100;
     // The cut-in label's text keys.

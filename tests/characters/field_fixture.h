@@ -111,6 +111,7 @@ class FieldTest : public testing::Test {
         start();
     }
     void TearDown() override {
+        kept.clear();
         engine::ReleasePool::drain();
         engine::Director::destroyInstance();
         std::filesystem::remove_all(_dir);
@@ -121,6 +122,7 @@ class FieldTest : public testing::Test {
     void start(int tutorialState = DataManager::TUTORIAL_FINISHED,
                int language = DataManager::LANGUAGE_JAPANESE) {
         field = nullptr;
+        kept.clear();
         engine::ReleasePool::drain();
         director = engine::Director::resetInstance();
         std::filesystem::remove_all(_dir + "save");
@@ -202,6 +204,13 @@ class FieldTest : public testing::Test {
         data->addCoinNum(coins);
     }
 
+    // Keeps `node` alive until the next start, so that it can be looked at after it removed itself.
+    template <typename T>
+    T* keep(T* node) {
+        kept.emplace_back(node);
+        return node;
+    }
+
     static engine::render::SpriteFrame* frame(const std::string& name) {
         return engine::render::SpriteFrameCache::getInstance().findSpriteFrame(name);
     }
@@ -216,6 +225,7 @@ class FieldTest : public testing::Test {
     std::unique_ptr<AudioManager> audioManager;
     std::unique_ptr<TranslateManager> translate;
     FieldServices services;
+    std::vector<engine::RefPtr<engine::Node>> kept;
 
   private:
     static std::string readAsset(const std::string& name) {

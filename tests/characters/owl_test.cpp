@@ -17,6 +17,7 @@ class OwlTest : public FieldTest {
         audioManager->playBGM("item_bgm.mp3");
         Owl* owl = Owl::create(services);
         EXPECT_NE(owl, nullptr);
+        keep(owl);
         owl->setPosition(640, 936);
         owl->setShowMovieWindow([this] { ++movieWindows; });
         field->addChild(owl, Owl::TAG, Owl::TAG);

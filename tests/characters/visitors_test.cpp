@@ -23,6 +23,7 @@ class VisitorTest : public FieldTest {
         Visitor* visitor = kind == Kind::Princess ? static_cast<Visitor*>(Princess::create(services))
                                                   : static_cast<Visitor*>(Devil::create(services));
         EXPECT_NE(visitor, nullptr);
+        keep(visitor);
         visitor->setPosition(220, 886);
         field->addChild(visitor, Visitor::TAG, Visitor::TAG);
         return visitor;

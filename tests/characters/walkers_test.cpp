@@ -85,7 +85,7 @@ TEST_F(WalkerTest, FrameNamesCarryTheAreaNumberInTwoDigitsAndTheKind) {
 
 TEST_F(WalkerTest, AMonsterWalksBobbingThenFadesDroppingACoinAndGoes) {
     data->addAreaNum(0);
-    Monster* monster = Monster::create(services);
+    Monster* monster = keep(Monster::create(services));
     ASSERT_NE(monster, nullptr);
     monster->setPosition(550, 730);
     field->addChild(monster, 142, 142);
@@ -116,8 +116,9 @@ TEST_F(WalkerTest, AMonsterWalksBobbingThenFadesDroppingACoinAndGoes) {
 TEST_F(WalkerTest, TheHeroWaitsFourSecondsThenLoopsHisThreePictures) {
     Hero* hero = Hero::create();
     ASSERT_NE(hero, nullptr);
-    field->addChild(hero, 143, 143);
+    // The castle screen starts him before it adds him.
     hero->move();
+    field->addChild(hero, 143, 143);
     struct Moment {
         double at;
         int picture;

@@ -11,6 +11,9 @@ The expectations file is JSON:
   "files":       files that must exist in the data directory afterwards
   "differences": numeric changes between two printed states: [key, from dump, to dump, min, max]
                  (dumps counted from 1; counters printed as strings are read as integers)
+  "repeatable":  true to play the script a second time on a fresh data directory and require the same
+                 screenshots, pixel for pixel, and the same printed states: a headless run depends only on its
+                 script, --now and --seed
   "data_files":  files copied into the fresh data directory before the run: {name there: path relative
                  to the script's folder}, e.g. a save file for a player who has finished the tutorial
 """
@@ -31,6 +34,22 @@ def png_size(path):
     return struct.unpack(">II", head[16:24])
 
 
+def play(options, expect, work):
+    """Runs the script once on a fresh data directory below `work`."""
+    data_dir = os.path.join(work, "data")
+    shots_dir = os.path.join(work, "shots")
+    os.makedirs(data_dir)
+    for name, source in expect.get("data_files", {}).items():
+        shutil.copyfile(os.path.join(os.path.dirname(os.path.abspath(options.script)), source),
+                        os.path.join(data_dir, name))
+    command = [options.binary, "--headless", "--strict-assets", "--data-dir", data_dir, "--assets",
+               options.assets, "--screenshot-dir", shots_dir, "--script", options.script]
+    command += expect.get("args", [])
+    env = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy")
+    run = subprocess.run(command, capture_output=True, text=True, env=env, timeout=240)
+    return run, data_dir, shots_dir
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--binary", required=True)
@@ -44,17 +63,7 @@ def main():
         expect = json.load(f)
 
     shutil.rmtree(options.work, ignore_errors=True)
-    data_dir = os.path.join(options.work, "data")
-    shots_dir = os.path.join(options.work, "shots")
-    os.makedirs(data_dir)
-    for name, source in expect.get("data_files", {}).items():
-        shutil.copyfile(os.path.join(os.path.dirname(os.path.abspath(options.script)), source),
-                        os.path.join(data_dir, name))
-    command = [options.binary, "--headless", "--strict-assets", "--data-dir", data_dir, "--assets",
-               options.assets, "--screenshot-dir", shots_dir, "--script", options.script]
-    command += expect.get("args", [])
-    env = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy")
-    run = subprocess.run(command, capture_output=True, text=True, env=env, timeout=240)
+    run, data_dir, shots_dir = play(options, expect, options.work)
     failures = []
     if run.returncode != 0:
         failures.append(f"exit status {run.returncode}\n{run.stderr[-4000:]}")
@@ -112,6 +121,20 @@ def main():
     for name in expect.get("files", []):
         if not os.path.exists(os.path.join(data_dir, name)):
             failures.append(f"no {name} in the data directory")
+
+    if expect.get("repeatable"):
+        again, _, again_shots = play(options, expect, os.path.join(options.work, "again"))
+        for shot in expect.get("shots", []):
+            first_path = os.path.join(shots_dir, shot + ".png")
+            second_path = os.path.join(again_shots, shot + ".png")
+            if not os.path.exists(first_path) or not os.path.exists(second_path):
+                continue
+            with open(first_path, "rb") as first, open(second_path, "rb") as second:
+                if first.read() != second.read():
+                    failures.append(f"{shot}.png differs between two runs of the same script")
+        if [line for line in again.stdout.splitlines() if line.startswith("{")] != \
+                [line for line in run.stdout.splitlines() if line.startswith("{")]:
+            failures.append("the printed states differ between two runs of the same script")
 
     if failures:
         print("\n".join(failures))

@@ -69,8 +69,9 @@ def panel(ctx, x, y, w, h, r=24, fill="#fff8e8", rim="#e8b64a", rim_width=8):
 
 
 def window_frame(ctx, w, h):
-    """The nine-slice window frame: corners and edges carry the rim, the middle stretches plainly."""
-    panel(ctx, 6, 4, w - 12, h - 14, r=40, rim_width=12)
+    """The nine-slice window frame: corners and edges carry the rim, the middle stretches plainly. The
+    surface is a deep night blue because the windows write their names, prices and details on it in white."""
+    panel(ctx, 6, 4, w - 12, h - 14, r=40, fill="#2f3d6b", rim="#e8b64a", rim_width=12)
     for x, y in ((30, 26), (w - 30, 26), (30, h - 36), (w - 30, h - 36)):
         star_path(ctx, x, y, 8, 3.5)
         fill_flat(ctx, "#fff3b0", width=1.5)

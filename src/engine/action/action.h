@@ -72,8 +72,9 @@ class ActionInterval : public FiniteTimeAction {
     float step(float dt) final;
     ActionInterval* getRunningInterval() override { return this; }
     // Advances by dt and returns true when that does not end the run; otherwise changes nothing and
-    // returns false (step() then ends it).
-    bool advanceWithin(float dt) {
+    // returns false (step() then ends it). Takes the frame time already widened, as a caller that
+    // steps many intervals by the same frame widens it once.
+    bool advanceWithin(double dt) {
         if (_done || dt + ACTION_TIME_EPSILON >= _duration - _elapsed) {
             return false;
         }

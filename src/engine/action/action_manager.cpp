@@ -1,6 +1,7 @@
 #include "engine/action/action_manager.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <utility>
 
@@ -208,48 +209,81 @@ void ActionManager::compact() {
     }
 }
 
+namespace {
+
+// How many elements ahead update() asks for the memory of the target and running interval: enough to
+// cover the latency of a cache miss with the steps of the elements in between.
+constexpr size_t PREFETCH_DISTANCE = 16;
+
+}  // namespace
+
+void ActionManager::prefetch(const Element& element) {
+    // A target and an interval are separate objects anywhere in memory, so the processor cannot guess
+    // them from the walk through the elements; asked early, their misses overlap with other work.
+    __builtin_prefetch(&element.target->getPosition());
+    if (const ActionInterval* interval = element.firstInterval) {
+        // A move, the most common interval, is one cache line long but seldom aligned to one: ask for
+        // the line of its last byte too. A prefetch never faults, wherever that byte lies.
+        auto address = reinterpret_cast<uintptr_t>(interval);
+        __builtin_prefetch(interval);
+        __builtin_prefetch(reinterpret_cast<const void*>(address + 63));
+    }
+}
+
 void ActionManager::update(float dt) {
     _updating = true;
+    double frame = dt;
     size_t elementCount = _elements.size();
     for (size_t i = 0; i < elementCount; ++i) {
-        if (!_elements[i].target->isRunning()) {
+        if (i + PREFETCH_DISTANCE < elementCount) {
+            prefetch(_elements[i + PREFETCH_DISTANCE]);
+        }
+        const Element& element = _elements[i];
+        if (!element.target->isRunning()) {
             continue;
         }
         // Actions added to the target during its steps first run in the next frame.
-        size_t slotCount = _elements[i].slotCount();
-        size_t j = 0;
+        size_t slotCount = element.slotCount();
         // The common frame: the first action's running interval goes on without ending, and the
         // composites around it would only pass the time through.
-        if (ActionInterval* interval = _elements[i].firstInterval; interval && interval->advanceWithin(dt)) {
-            j = 1;
-        }
-        for (; j < slotCount; ++j) {
-            // Not retained here: an action removed during its own step waits in _removedDuringUpdate.
-            // Elements may move during a step (a step may add targets): they are looked up each time.
-            Action* action = _elements[i].slot(j).get();
-            if (!action) {
-                continue;
+        ActionInterval* interval = element.firstInterval;
+        if (interval && interval->advanceWithin(frame)) {
+            if (slotCount > 1) {
+                stepSlots(i, 1, slotCount, dt);
             }
-            action->step(dt);
-            // The slot still holds the action unless the step removed it.
-            if (_elements[i].slot(j).get() != action) {
-                continue;
-            }
-            if (action->isDone()) {
-                RefPtr<Action> done = std::move(_elements[i].slot(j));
-                if (j == 0) {
-                    _elements[i].firstInterval = nullptr;
-                }
-                markDirty(i);
-                done->stop();
-            } else if (j == 0) {
-                refreshInterval(i);
-            }
+        } else {
+            stepSlots(i, 0, slotCount, dt);
         }
     }
     _updating = false;
     compact();
     _removedDuringUpdate.clear();
+}
+
+void ActionManager::stepSlots(size_t element, size_t from, size_t to, float dt) {
+    for (size_t j = from; j < to; ++j) {
+        // Not retained here: an action removed during its own step waits in _removedDuringUpdate.
+        // Elements may move during a step (a step may add targets): they are looked up each time.
+        Action* action = _elements[element].slot(j).get();
+        if (!action) {
+            continue;
+        }
+        action->step(dt);
+        // The slot still holds the action unless the step removed it.
+        if (_elements[element].slot(j).get() != action) {
+            continue;
+        }
+        if (action->isDone()) {
+            RefPtr<Action> done = std::move(_elements[element].slot(j));
+            if (j == 0) {
+                _elements[element].firstInterval = nullptr;
+            }
+            markDirty(element);
+            done->stop();
+        } else if (j == 0) {
+            refreshInterval(element);
+        }
+    }
 }
 
 }  // namespace engine

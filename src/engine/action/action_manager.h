@@ -59,8 +59,12 @@ class ActionManager {
         bool empty() const { return !first && !more; }
     };
 
+    // Asks for the memory a step of the element is about to read.
+    static void prefetch(const Element& element);
     // Asks the first action of element `element` again what it hands its time to.
     void refreshInterval(size_t element);
+    // Steps the actions in slots [from, to) of element `element` the full way, and drops those done.
+    void stepSlots(size_t element, size_t from, size_t to, float dt);
     // Stops and drops the action in slot `slot` of element `element`.
     void stopAndDrop(size_t element, size_t slot);
     void markDirty(size_t element);

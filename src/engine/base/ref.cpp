@@ -6,9 +6,24 @@ namespace engine {
 
 namespace {
 
+// The objects waiting for the end of the frame. Whatever is still waiting when the process ends is
+// released then, so that a program that never steps a frame (a test, a tool) frees what it made.
+struct Pool {
+    std::vector<Ref*> objects;
+    ~Pool() {
+        while (!objects.empty()) {
+            std::vector<Ref*> waiting;
+            waiting.swap(objects);
+            for (Ref* object : waiting) {
+                object->release();
+            }
+        }
+    }
+};
+
 std::vector<Ref*>& pool() {
-    static std::vector<Ref*> objects;
-    return objects;
+    static Pool instance;
+    return instance.objects;
 }
 
 }  // namespace

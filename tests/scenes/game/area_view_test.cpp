@@ -198,6 +198,9 @@ TEST_F(AreaViewTest, MonstersInViewDropCoinsOnlyWithAnimationsOn) {
     run(0.85);
     EXPECT_GT(droppedCoins(0), 0);
     EXPECT_EQ(droppedCoins(11), 0);
+    // Rows out of view are not drawn at all.
+    EXPECT_TRUE(monsters(0)->isVisible());
+    EXPECT_FALSE(monsters(11)->isVisible());
     run(2);
     CastleWorld::settings().setInteger("animation", 0);
     run(2);
