@@ -134,6 +134,13 @@ void DesktopPlatformHost::sendScreen(const std::string& name) {
 
 void DesktopPlatformHost::showAdmobInterstitial() {
     record("showAdmobInterstitial", "[]");
+    if (_config.interstitialSeconds > 0) {
+        _interstitialLeft = _config.interstitialSeconds;
+    }
+}
+
+void DesktopPlatformHost::dismissInterstitial() {
+    _interstitialLeft = -1;
 }
 
 bool DesktopPlatformHost::isInstalled(const std::string& storeId) {
@@ -160,6 +167,12 @@ void DesktopPlatformHost::playMovie() {
 }
 
 void DesktopPlatformHost::update(double dt) {
+    if (_interstitialLeft >= 0) {
+        _interstitialLeft -= dt;
+        if (_interstitialLeft <= 0) {
+            _interstitialLeft = -1;
+        }
+    }
     if (_videoLeft < 0) {
         return;
     }

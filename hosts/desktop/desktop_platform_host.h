@@ -21,6 +21,8 @@ class DesktopPlatformHost : public PlatformHost {
         std::vector<std::string> installed;  // store identifiers that count as installed
         bool videoReady = true;
         double videoSeconds = 1.0;  // game time from playMovie to the completion
+        // How long a simulated interstitial stays over the game (0: it is only recorded, as headless).
+        double interstitialSeconds = 0;
         // Opens an http(s) address for real (window runs); empty: only recorded.
         std::function<void(const std::string&)> urlOpener;
     };
@@ -45,6 +47,12 @@ class DesktopPlatformHost : public PlatformHost {
     void setVideoReady(bool ready) { _config.videoReady = ready; }
     // Seconds left of the video being shown, or a negative value when none is shown.
     double getVideoSecondsLeft() const { return _videoLeft; }
+    // Seconds left of the interstitial being shown, or a negative value when none is shown.
+    double getInterstitialSecondsLeft() const { return _interstitialLeft; }
+    // The player closes the interstitial.
+    void dismissInterstitial();
+    // Whether a simulated video or interstitial covers the game, so that it takes the touches.
+    bool isCovering() const { return _videoLeft >= 0 || _interstitialLeft >= 0; }
 
     struct Notification {
         int id = 0;
@@ -63,6 +71,7 @@ class DesktopPlatformHost : public PlatformHost {
     const engine::Clock& _clock;
     std::vector<Notification> _notifications;
     double _videoLeft = -1;
+    double _interstitialLeft = -1;
     int _shareCount = 0;
 };
 

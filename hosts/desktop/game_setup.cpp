@@ -4,6 +4,7 @@
 
 #include "app/app_delegate.h"
 #include "desktop/desktop_platform_host.h"
+#include "desktop/host_overlay.h"
 #include "engine/base/log.h"
 #include "engine/platform/audio/sdl/sdl_audio_engine.h"
 #include "engine/platform/device.h"
@@ -73,6 +74,10 @@ bool GameSetup::prepare(std::string& error) {
     config.videoReady = _options.videoReady;
     if (!_headless) {
         config.urlOpener = [](const std::string& url) { engine::platform::Device::openURL(url); };
+        // In a window the simulated video counts down visibly and an interstitial stays until tapped.
+        config.videoSeconds = 5;
+        config.interstitialSeconds = 30;
+        _overlay = std::make_unique<HostOverlay>();
     }
     _host = std::make_unique<DesktopPlatformHost>(config, *clock);
     NativeCodeLauncher::setHost(_host.get());
@@ -108,6 +113,7 @@ Session::Parts GameSetup::sessionParts(engine::render::Renderer* renderer) {
     parts.app = _app.get();
     parts.renderer = renderer;
     parts.host = _host.get();
+    parts.overlay = _overlay.get();
     parts.clock = _virtualClock.get();
     parts.screenshotDir = _options.screenshotDir.empty() ? _dataDir : _options.screenshotDir;
     parts.dumpState = [] { return DataManager::getInstance()->dumpJson(); };

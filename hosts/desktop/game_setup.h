@@ -22,6 +22,7 @@ class Renderer;
 namespace desktop {
 
 class DesktopPlatformHost;
+class HostOverlay;
 
 // Everything the game needs from the desktop, made from the command line: the data directory, the
 // asset search path, the settings file, the clock (virtual when headless), the random source, the
@@ -46,6 +47,7 @@ class GameSetup {
     engine::SeededRandom _random;
     std::unique_ptr<engine::platform::FileSettingsStore> _settings;
     std::unique_ptr<DesktopPlatformHost> _host;
+    std::unique_ptr<HostOverlay> _overlay;
     std::unique_ptr<BridgeStateHost> _stateHost;
     TranslateTextSource _texts;
     std::unique_ptr<engine::platform::SdlAudioEngine> _audio;

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "desktop/desktop_platform_host.h"
+#include "desktop/host_overlay.h"
 #include "engine/base/log.h"
 #include "engine/input/event_dispatcher.h"
 #include "engine/platform/application.h"
@@ -48,6 +49,9 @@ void Session::frame(float dt, bool draw) {
     if (draw && _parts.renderer) {
         _parts.renderer->beginFrame(engine::Color4B(0, 0, 0, 255));
         director->drawScene(*_parts.renderer);
+        if (_parts.overlay && _parts.host) {
+            _parts.overlay->draw(*_parts.renderer, *_parts.host);
+        }
         _parts.renderer->endFrame();
         if (_parts.afterDrawnFrame) {
             _parts.afterDrawnFrame();
@@ -69,15 +73,34 @@ void Session::tap(const engine::Vec2& at) {
     frame(FRAME_SECONDS, _parts.drawEveryFrame);
 }
 
+bool Session::hostTakesTouch(bool ended) {
+    if (!_parts.host || !_parts.host->isCovering()) {
+        return false;
+    }
+    if (ended) {
+        _parts.host->dismissInterstitial();
+    }
+    return true;
+}
+
 void Session::touchBegan(const engine::Vec2& at) {
+    if (hostTakesTouch(false)) {
+        return;
+    }
     engine::Director::getInstance()->getEventDispatcher()->dispatchTouchBegan(TOUCH_ID, at);
 }
 
 void Session::touchMoved(const engine::Vec2& at) {
+    if (hostTakesTouch(false)) {
+        return;
+    }
     engine::Director::getInstance()->getEventDispatcher()->dispatchTouchMoved(TOUCH_ID, at);
 }
 
 void Session::touchEnded(const engine::Vec2& at) {
+    if (hostTakesTouch(true)) {
+        return;
+    }
     engine::Director::getInstance()->getEventDispatcher()->dispatchTouchEnded(TOUCH_ID, at);
 }
 

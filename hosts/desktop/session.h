@@ -17,6 +17,7 @@ class Renderer;
 namespace desktop {
 
 class DesktopPlatformHost;
+class HostOverlay;
 
 // One run of the game on the desktop: the frames, the touches and keys, the lifecycle and the records
 // that a script or a window drives. Headless runs step by exactly 1/60 s and move the virtual clock one
@@ -29,6 +30,8 @@ class Session {
         engine::platform::Application* app = nullptr;
         engine::render::Renderer* renderer = nullptr;  // null: no pixels (shots fail)
         DesktopPlatformHost* host = nullptr;
+        // Draws the simulated video and interstitial over the game (window runs); null: nothing.
+        HostOverlay* overlay = nullptr;
         engine::VirtualClock* clock = nullptr;  // null: the real clock runs by itself
         std::string screenshotDir;
         // The player state as one JSON object, for `dump`.
@@ -76,6 +79,9 @@ class Session {
 
   private:
     void frame(float dt, bool draw);
+    // While the simulated host covers the game it takes the window's touches; the end of a touch
+    // closes an interstitial.
+    bool hostTakesTouch(bool ended);
 
     Parts _parts;
     bool _background = false;

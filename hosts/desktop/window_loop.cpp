@@ -60,9 +60,12 @@ void WindowInput::pollEvents() {
                 }
                 break;
             case SDL_WINDOWEVENT:
-                if (event.window.event == SDL_WINDOWEVENT_MINIMIZED) {
+                // A window that is minimised or loses the focus is an app sent to the background.
+                if (event.window.event == SDL_WINDOWEVENT_MINIMIZED ||
+                    event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
                     _session.background();
-                } else if (event.window.event == SDL_WINDOWEVENT_RESTORED) {
+                } else if (event.window.event == SDL_WINDOWEVENT_RESTORED ||
+                           event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
                     _session.foreground();
                 }
                 break;

@@ -9,7 +9,8 @@ namespace desktop {
 class Session;
 
 // The window's own input, in one place: mouse (or touch) presses become touches in design units, Escape
-// and the Android back key the back key, minimising the window the background, closing it quitting.
+// and the Android back key the back key, minimising the window or leaving it the background, closing it
+// quitting.
 class WindowInput {
   public:
     WindowInput(Session& session, engine::render::SdlRenderer& renderer);

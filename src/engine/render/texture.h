@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 
 #include "engine/base/ref.h"
 #include "engine/base/size.h"
@@ -33,6 +34,11 @@ class Texture : public Ref {
     void setImage(RgbaImage image);
     // Grows with every change of the pixels.
     uint64_t getGeneration() const { return _generation; }
+    // Whether every pixel of the rectangle at (`x`, `y`) of `width` x `height` pixels (origin top left)
+    // has full alpha; false for an empty rectangle or one reaching outside the texture. The answer for
+    // each rectangle is worked out once per generation of the pixels, so that backends may ask it at
+    // every draw and copy opaque pictures instead of blending them.
+    bool isRegionOpaque(int x, int y, int width, int height) const;
 
     // The backend copy made by `owner` for the current generation, or null. A texture keeps the copy of
     // one backend at a time.
@@ -44,6 +50,7 @@ class Texture : public Ref {
 
     RgbaImage _image;
     uint64_t _generation = 1;
+    mutable std::unordered_map<uint64_t, bool> _opaqueRegions;
     mutable const void* _backendOwner = nullptr;
     mutable uint64_t _backendGeneration = 0;
     mutable std::unique_ptr<BackendTexture> _backend;

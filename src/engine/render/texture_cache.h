@@ -23,6 +23,9 @@ class TextureCache {
     Texture* getTextureForKey(const std::string& key) const;
     void removeTextureForKey(const std::string& key);
     void removeAllTextures();
+    // Forgets every texture that nothing but the cache holds (the pictures of screens that are gone);
+    // answers how many. Sheets stay, since their frames hold their textures.
+    size_t removeUnusedTextures();
 
   private:
     std::map<std::string, RefPtr<Texture>> _textures;

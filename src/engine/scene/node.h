@@ -184,14 +184,16 @@ class Node : public Ref {
     void insertChild(Node* child, int localZOrder);
     void detachChild(size_t index, bool cleanup);
 
-    // First, on the cache line of the object's header: a frame's actions read these for every node.
-    bool _running = false;
+    // First, on the cache line of the object's header: a frame's actions read the running flag and
+    // the position of every node. The z-order fills the gap after the reference count, so that the
+    // two lie in one 16-byte block, which never straddles a cache line.
+    int _localZOrder = 0;
     Vec2 _position;
+    bool _running = false;
+    int _tag = INVALID_TAG;
     Director* _director;
     Node* _parent = nullptr;
     std::vector<Node*> _children;
-    int _localZOrder = 0;
-    int _tag = INVALID_TAG;
     std::string _name;
 
     Vec2 _anchorPoint;

@@ -18,10 +18,12 @@
 #include "engine/nodes/menu_item_toggle.h"
 #include "engine/nodes/sprite.h"
 #include "engine/platform/user_settings.h"
+#include "engine/render/texture_cache.h"
 #include "engine/scene/director.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/transition_scene.h"
 #include "scenes/game/header.h"
+#include "scenes/game/tutorial.h"
 #include "scenes/game/ui.h"
 #include "services/audio_manager.h"
 #include "services/native_code_launcher.h"
@@ -236,8 +238,8 @@ void Game::update(float dt) {
     _tutorialTimer += dt;
     if (_data->getTutorialState() < DataManager::TUTORIAL_FINISHED &&
         _tutorialTimer > TUTORIAL_POLL_SECONDS) {
-        // The tutorial's steps are polled here once they exist; until then the timer only restarts.
         _tutorialTimer = 0;
+        tutorial();
     }
 
     if (_header && _header->isRedrawAddNum()) {
@@ -262,6 +264,14 @@ void Game::update(float dt) {
     updateVisitors(dt);
     animFeverCoin();
     hideAreasOutOfView();
+}
+
+void Game::tutorial() {
+    Tutorial(*this).poll();
+}
+
+void Game::showTutorialWindow(const std::string& name) {
+    Tutorial(*this).showTutorialWindow(name);
 }
 
 void Game::hideAreasOutOfView() {
@@ -342,6 +352,12 @@ void Game::animFeverCoin() {
 
 bool Game::isAnimationOn() const {
     return engine::platform::getUserSettings().getInteger("animation", 1) == 1;
+}
+
+void Game::onEnterTransitionDidFinish() {
+    engine::Layer::onEnterTransitionDidFinish();
+    scheduleOnce([](float) { engine::render::TextureCache::getInstance().removeUnusedTextures(); }, 0,
+                 "freeUnusedPictures");
 }
 
 void Game::onExit() {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 
 #include "engine/base/size.h"
 #include "engine/base/vec2.h"
@@ -77,6 +78,8 @@ class Game : public engine::Layer {
     bool init() override;
     void update(float dt) override;
     void onExit() override;
+    // Once the screen that came before is gone, the pictures only it used are let go.
+    void onEnterTransitionDidFinish() override;
 
     // Build steps, called once each by init in the order of the screen's layers.
     void showUI();
@@ -114,6 +117,11 @@ class Game : public engine::Layer {
 
     // One step of the fever coin rain: one falling coin per frame while a fever runs.
     void animFeverCoin();
+
+    // One poll of the tutorial's state machine (see Tutorial).
+    void tutorial();
+    // One of the tutorial's picture windows; its OK raises the tutorial state.
+    void showTutorialWindow(const std::string& name);
 
     int getTapComboCount() const { return _tapComboCount; }
     int getTapCount() const { return _tapCount; }

@@ -41,7 +41,8 @@ void LoginBonusWindow::addContent() {
     }
     window_parts::addPicture(this, "sii_shield.png", c + engine::Vec2(-140, 40), engine::Vec2(0.5f, 0));
     addKeyText(this, "loginBonusText", 32, c + engine::Vec2(-220, -80), engine::Vec2(0, 0), 450);
-    if (auto* caution = addKeyText(this, "itemCaution", 22, c + engine::Vec2(-220, -150), engine::Vec2(0, 0))) {
+    if (auto* caution =
+            addKeyText(this, "itemCaution", 22, c + engine::Vec2(-220, -150), engine::Vec2(0, 0))) {
         caution->setTextColor(RED);
     }
     window_parts::addButton(this, "btn_ok.png", c + engine::Vec2(0, -200), [this](engine::Ref*) { tapOk(); });

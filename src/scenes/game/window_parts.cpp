@@ -52,8 +52,9 @@ engine::Label* addText(engine::Node* parent, const std::string& text, int size, 
     return label;
 }
 
-engine::Label* addKeyText(engine::Node* parent, const std::string& key, int size, const engine::Vec2& position,
-                          const engine::Vec2& anchor, float wrapWidth, engine::TextHAlignment alignment) {
+engine::Label* addKeyText(engine::Node* parent, const std::string& key, int size,
+                          const engine::Vec2& position, const engine::Vec2& anchor, float wrapWidth,
+                          engine::TextHAlignment alignment) {
     return addText(parent, TranslateManager::getInstance()->getString(key), size, position, anchor, wrapWidth,
                    alignment);
 }

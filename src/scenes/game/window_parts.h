@@ -28,8 +28,9 @@ void addFrame(engine::Node* parent, const engine::Vec2& centre, float width, flo
 engine::Label* addText(engine::Node* parent, const std::string& text, int size, const engine::Vec2& position,
                        const engine::Vec2& anchor = engine::Vec2(0.5f, 0.5f), float wrapWidth = 0,
                        engine::TextHAlignment alignment = engine::TextHAlignment::Left);
-engine::Label* addKeyText(engine::Node* parent, const std::string& key, int size, const engine::Vec2& position,
-                          const engine::Vec2& anchor = engine::Vec2(0.5f, 0.5f), float wrapWidth = 0,
+engine::Label* addKeyText(engine::Node* parent, const std::string& key, int size,
+                          const engine::Vec2& position, const engine::Vec2& anchor = engine::Vec2(0.5f, 0.5f),
+                          float wrapWidth = 0,
                           engine::TextHAlignment alignment = engine::TextHAlignment::Left);
 
 // A sprite of the frame `name` at `position` with `anchor`, added to `parent`.

@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/action/action_manager.h"
 #include "engine/action/composite_actions.h"
 #include "engine/action/instant_actions.h"
 #include "engine/action/transform_actions.h"

@@ -10,8 +10,6 @@
 
 namespace engine::render {
 
-namespace {
-
 // The uploaded copy of a texture; destroyed with the texture unless the SDL renderer went first
 // (which destroys its textures itself).
 class SdlBackendTexture : public BackendTexture {
@@ -24,6 +22,21 @@ class SdlBackendTexture : public BackendTexture {
         }
     }
     SDL_Texture* get() const { return _texture; }
+    // Sets the blend mode and the colour and alpha modulation, calling SDL only for what changed.
+    void applyState(SDL_BlendMode blend, const Color4B& mod) {
+        if (!_stateKnown || blend != _blend) {
+            SDL_SetTextureBlendMode(_texture, blend);
+            _blend = blend;
+        }
+        if (!_stateKnown || mod.r != _mod.r || mod.g != _mod.g || mod.b != _mod.b) {
+            SDL_SetTextureColorMod(_texture, mod.r, mod.g, mod.b);
+        }
+        if (!_stateKnown || mod.a != _mod.a) {
+            SDL_SetTextureAlphaMod(_texture, mod.a);
+        }
+        _mod = mod;
+        _stateKnown = true;
+    }
     // Whether the copy was made by the renderer that owns `alive` and that renderer still exists (a
     // new renderer may live at the address of a destroyed one).
     bool belongsTo(const std::shared_ptr<SDL_Renderer*>& alive) const {
@@ -33,12 +46,23 @@ class SdlBackendTexture : public BackendTexture {
   private:
     SDL_Texture* _texture;
     std::weak_ptr<SDL_Renderer*> _alive;
+    bool _stateKnown = false;
+    SDL_BlendMode _blend = SDL_BLENDMODE_NONE;
+    Color4B _mod;
 };
+
+namespace {
 
 constexpr float EPSILON = 1e-4f;
 
 SDL_Color toSdl(const Color4B& c) {
     return {c.r, c.g, c.b, c.a};
+}
+
+const Color4B NO_TINT{255, 255, 255, 255};
+
+SDL_BlendMode toSdl(BlendMode mode) {
+    return mode == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
 }
 
 }  // namespace
@@ -174,13 +198,38 @@ void SdlRenderer::endFrame() {
     SDL_RenderPresent(_renderer);
 }
 
-void SdlRenderer::applyBlend(SDL_Texture* texture) {
-    SDL_BlendMode mode = getBlendMode() == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
-    if (texture) {
-        SDL_SetTextureBlendMode(texture, mode);
-    } else {
-        SDL_SetRenderDrawBlendMode(_renderer, mode);
+bool SdlRenderer::isOutside(float minX, float minY, float maxX, float maxY) const {
+    // A pixel of margin: SDL rounds the edges of what it draws.
+    int x0 = 0;
+    int y0 = 0;
+    int x1 = _pixelWidth;
+    int y1 = _pixelHeight;
+    if (!_clips.empty()) {
+        const PixelClip& c = _clips.back();
+        x0 = std::max(x0, c.x);
+        y0 = std::max(y0, c.y);
+        x1 = std::min(x1, c.x + c.w);
+        y1 = std::min(y1, c.y + c.h);
     }
+    return x1 <= x0 || y1 <= y0 || maxX < static_cast<float>(x0) - 1 || maxY < static_cast<float>(y0) - 1 ||
+           minX > static_cast<float>(x1) + 1 || minY > static_cast<float>(y1) + 1;
+}
+
+bool SdlRenderer::isOutside(const AffineTransform& toPixels, const Rect& local) const {
+    Vec2 corners[4] = {toPixels.apply(local.origin), toPixels.apply({local.getMaxX(), local.getMinY()}),
+                       toPixels.apply({local.getMaxX(), local.getMaxY()}),
+                       toPixels.apply({local.getMinX(), local.getMaxY()})};
+    float minX = corners[0].x;
+    float maxX = corners[0].x;
+    float minY = corners[0].y;
+    float maxY = corners[0].y;
+    for (const Vec2& c : corners) {
+        minX = std::min(minX, c.x);
+        maxX = std::max(maxX, c.x);
+        minY = std::min(minY, c.y);
+        maxY = std::max(maxY, c.y);
+    }
+    return isOutside(minX, minY, maxX, maxY);
 }
 
 void SdlRenderer::fillRect(const AffineTransform& toWorld, const Rect& rect, const Color4B& color) {
@@ -188,7 +237,10 @@ void SdlRenderer::fillRect(const AffineTransform& toWorld, const Rect& rect, con
         return;
     }
     AffineTransform p = getWorldToPixels().after(toWorld);
-    applyBlend(nullptr);
+    if (isOutside(p, rect)) {
+        return;
+    }
+    SDL_SetRenderDrawBlendMode(_renderer, toSdl(getBlendMode()));
     if (std::fabs(p.b) < EPSILON && std::fabs(p.c) < EPSILON) {
         Vec2 a = p.apply(rect.origin);
         Vec2 b = p.apply({rect.getMaxX(), rect.getMaxY()});
@@ -208,20 +260,37 @@ void SdlRenderer::fillRect(const AffineTransform& toWorld, const Rect& rect, con
 }
 
 SDL_Texture* SdlRenderer::textureFor(const Texture& texture) {
+    SdlBackendTexture* backend = backendFor(texture);
+    return backend ? backend->get() : nullptr;
+}
+
+SdlBackendTexture* SdlRenderer::backendFor(const Texture& texture) {
     auto* backend = static_cast<SdlBackendTexture*>(texture.getBackendTexture(this));
     if (backend && backend->belongsTo(_alive)) {
-        return backend->get();
+        return backend;
     }
+    // Uploaded in the layout of the headless surface, so that the software blitter copies and blends
+    // without converting every pixel of every draw.
     const RgbaImage& image = texture.getImage();
-    SDL_Texture* uploaded = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
+    SDL_Texture* uploaded = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
                                               image.width, image.height);
     if (!uploaded) {
         log::write(log::Level::Error, "render", std::string("cannot create a texture: ") + SDL_GetError());
         return nullptr;
     }
-    SDL_UpdateTexture(uploaded, nullptr, image.pixels.data(), image.width * 4);
-    texture.setBackendTexture(this, std::make_unique<SdlBackendTexture>(uploaded, _alive));
-    return uploaded;
+    std::vector<uint8_t> converted(image.pixels.size());
+    const int pitch = image.width * 4;
+    if (SDL_ConvertPixels(image.width, image.height, SDL_PIXELFORMAT_RGBA32, image.pixels.data(), pitch,
+                          SDL_PIXELFORMAT_ARGB8888, converted.data(), pitch) != 0) {
+        log::write(log::Level::Error, "render", std::string("cannot convert a texture: ") + SDL_GetError());
+        SDL_DestroyTexture(uploaded);
+        return nullptr;
+    }
+    SDL_UpdateTexture(uploaded, nullptr, converted.data(), pitch);
+    auto owned = std::make_unique<SdlBackendTexture>(uploaded, _alive);
+    backend = owned.get();
+    texture.setBackendTexture(this, std::move(owned));
+    return backend;
 }
 
 void SdlRenderer::drawTexture(const Texture& texture, const Rect& sourcePixels,
@@ -231,12 +300,15 @@ void SdlRenderer::drawTexture(const Texture& texture, const Rect& sourcePixels,
         (!_clips.empty() && (_clips.back().w <= 0 || _clips.back().h <= 0))) {
         return;
     }
-    SDL_Texture* sdlTexture = textureFor(texture);
-    if (!sdlTexture) {
+    AffineTransform p = getWorldToPixels().after(toWorld);
+    if (isOutside(p, destLocal)) {
         return;
     }
-    applyBlend(sdlTexture);
-    AffineTransform p = getWorldToPixels().after(toWorld);
+    SdlBackendTexture* backend = backendFor(texture);
+    if (!backend) {
+        return;
+    }
+    SDL_Texture* sdlTexture = backend->get();
     // Texture right and texture down, in pixels per local unit.
     Vec2 right{p.a, p.b};
     Vec2 down{-p.c, -p.d};
@@ -270,8 +342,19 @@ void SdlRenderer::drawTexture(const Texture& texture, const Rect& sourcePixels,
         float h = destLocal.size.height * downLength;
         Vec2 centre = p.apply({destLocal.getMidX(), destLocal.getMidY()});
         SDL_FRect dst{centre.x - w / 2, centre.y - h / 2, w, h};
-        SDL_SetTextureColorMod(sdlTexture, tint.r, tint.g, tint.b);
-        SDL_SetTextureAlphaMod(sdlTexture, tint.a);
+        if (angle == 0 && flags == 0) {
+            // Straight copies of opaque pixels at full opacity need no blending: the copy replaces
+            // what is under it exactly as blending would.
+            SDL_BlendMode blend = toSdl(getBlendMode());
+            if (blend == SDL_BLENDMODE_BLEND && tint.a == 255 &&
+                texture.isRegionOpaque(src.x, src.y, src.w, src.h)) {
+                blend = SDL_BLENDMODE_NONE;
+            }
+            backend->applyState(blend, tint);
+            SDL_RenderCopyF(_renderer, sdlTexture, &src, &dst);
+            return;
+        }
+        backend->applyState(toSdl(getBlendMode()), tint);
         SDL_RenderCopyExF(_renderer, sdlTexture, &src, &dst, angle, nullptr,
                           static_cast<SDL_RendererFlip>(flags));
         return;
@@ -299,8 +382,7 @@ void SdlRenderer::drawTexture(const Texture& texture, const Rect& sourcePixels,
         v[i] = {{corners[i].x, corners[i].y}, toSdl(tint), uv[i]};
     }
     const int indices[6] = {0, 1, 2, 0, 2, 3};
-    SDL_SetTextureColorMod(sdlTexture, 255, 255, 255);
-    SDL_SetTextureAlphaMod(sdlTexture, 255);
+    backend->applyState(toSdl(getBlendMode()), NO_TINT);
     SDL_RenderGeometry(_renderer, sdlTexture, v, 4, indices, 6);
 }
 
@@ -308,26 +390,35 @@ void SdlRenderer::drawTriangles(const Texture& texture, std::span<const Vertex> 
     if (vertices.size() < 3 || (!_clips.empty() && (_clips.back().w <= 0 || _clips.back().h <= 0))) {
         return;
     }
-    SDL_Texture* sdlTexture = textureFor(texture);
-    if (!sdlTexture) {
-        return;
-    }
-    applyBlend(sdlTexture);
     AffineTransform p = getWorldToPixels();
     float tw = static_cast<float>(texture.getPixelsWide());
     float th = static_cast<float>(texture.getPixelsHigh());
     size_t count = vertices.size() - vertices.size() % 3;
-    std::vector<SDL_Vertex> converted;
-    converted.reserve(count);
+    _vertices.clear();
+    _vertices.reserve(count);
+    float minX = 0;
+    float minY = 0;
+    float maxX = 0;
+    float maxY = 0;
     for (size_t i = 0; i < count; ++i) {
         const Vertex& in = vertices[i];
         Vec2 at = p.apply(in.position);
-        converted.push_back({{at.x, at.y}, toSdl(in.color), {in.texCoord.x / tw, in.texCoord.y / th}});
+        minX = i == 0 ? at.x : std::min(minX, at.x);
+        minY = i == 0 ? at.y : std::min(minY, at.y);
+        maxX = i == 0 ? at.x : std::max(maxX, at.x);
+        maxY = i == 0 ? at.y : std::max(maxY, at.y);
+        _vertices.push_back({{at.x, at.y}, toSdl(in.color), {in.texCoord.x / tw, in.texCoord.y / th}});
     }
-    SDL_SetTextureColorMod(sdlTexture, 255, 255, 255);
-    SDL_SetTextureAlphaMod(sdlTexture, 255);
-    SDL_RenderGeometry(_renderer, sdlTexture, converted.data(), static_cast<int>(converted.size()), nullptr,
-                       0);
+    if (isOutside(minX, minY, maxX, maxY)) {
+        return;
+    }
+    SdlBackendTexture* backend = backendFor(texture);
+    if (!backend) {
+        return;
+    }
+    backend->applyState(toSdl(getBlendMode()), NO_TINT);
+    SDL_RenderGeometry(_renderer, backend->get(), _vertices.data(), static_cast<int>(_vertices.size()),
+                       nullptr, 0);
 }
 
 void SdlRenderer::pushClipRect(const Rect& worldRect) {

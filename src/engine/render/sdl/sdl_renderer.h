@@ -9,10 +9,13 @@
 
 struct SDL_Renderer;
 struct SDL_Surface;
+struct SDL_Vertex;
 struct SDL_Texture;
 struct SDL_Window;
 
 namespace engine::render {
+
+class SdlBackendTexture;
 
 // The renderer on SDL2: a resizable window, or (headless) a software renderer drawing into a memory
 // surface. World design units map to pixels with the fixed-width policy: the design width spans the
@@ -72,7 +75,11 @@ class SdlRenderer : public Renderer {
     SdlRenderer(SDL_Window* window, SDL_Surface* surface, SDL_Renderer* renderer);
     void updateOutputSize();
     void applyClip();
-    void applyBlend(SDL_Texture* texture);
+    // Whether a drawing covering the pixel box (or `local` mapped by `toPixels`) misses the output and
+    // the current clip rectangle entirely, so that it can be skipped.
+    bool isOutside(float minX, float minY, float maxX, float maxY) const;
+    bool isOutside(const AffineTransform& toPixels, const Rect& local) const;
+    SdlBackendTexture* backendFor(const Texture& texture);
 
     SDL_Window* _window = nullptr;
     SDL_Surface* _surface = nullptr;
@@ -84,6 +91,7 @@ class SdlRenderer : public Renderer {
     int _pixelHeight = 0;
     float _scale = 1;
     std::vector<PixelClip> _clips;
+    std::vector<SDL_Vertex> _vertices;
 };
 
 }  // namespace engine::render
