@@ -23,6 +23,11 @@
 #include "engine/scene/scene.h"
 #include "engine/scene/transition_scene.h"
 #include "scenes/game/header.h"
+#include "scenes/game/login_bonus_window.h"
+#include "scenes/game/movie_window.h"
+#include "scenes/game/reward_window.h"
+#include "scenes/game/tazu_banner.h"
+#include "scenes/game/tazu_popup_window.h"
 #include "scenes/game/tutorial.h"
 #include "scenes/game/ui.h"
 #include "services/audio_manager.h"
@@ -114,7 +119,12 @@ bool Game::init() {
     for (int area = 0; area < DataManager::AREA_COUNT; ++area) {
         showMonster(area);
     }
+    if (_data->loginBonus()) {
+        showLoginBonusWindow();
+    }
     showAnimationOnOffBtn();
+    showTazuAd();
+    showTazuPopupWindow();
     NativeCodeLauncher::initMovie();
     return true;
 }
@@ -235,6 +245,9 @@ void Game::showAnimationOnOffBtn() {
 }
 
 void Game::update(float dt) {
+    // A video watched to the end raised one of the reward flags; its result window shows now.
+    RewardWindow::showPendingRewards(this);
+
     _tutorialTimer += dt;
     if (_data->getTutorialState() < DataManager::TUTORIAL_FINISHED &&
         _tutorialTimer > TUTORIAL_POLL_SECONDS) {
@@ -264,6 +277,26 @@ void Game::update(float dt) {
     updateVisitors(dt);
     animFeverCoin();
     hideAreasOutOfView();
+}
+
+void Game::showLoginBonusWindow() {
+    LoginBonusWindow::show(this);
+}
+
+void Game::showMovieWindow() {
+    MovieWindow::show(this);
+}
+
+void Game::didCompleteShowMovie(int kind) {
+    RewardWindow::show(this, kind);
+}
+
+void Game::showTazuAd() {
+    TazuBanner::show(this);
+}
+
+void Game::showTazuPopupWindow() {
+    TazuPopupWindow::show(this);
 }
 
 void Game::tutorial() {
@@ -330,6 +363,7 @@ void Game::spawnOwl() {
         bar->waitDevilTime();
     }
     if (auto* owl = Owl::create()) {
+        owl->setShowMovieWindow([this] { showMovieWindow(); });
         addChild(owl, TAG_VISITOR, TAG_VISITOR);
         owl->setPosition(_origin.x + _visibleSize.width, top() - 200);
         owl->move();

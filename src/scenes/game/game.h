@@ -120,6 +120,15 @@ class Game : public engine::Layer {
 
     // One poll of the tutorial's state machine (see Tutorial).
     void tutorial();
+    // The daily login bonus window.
+    void showLoginBonusWindow();
+    // The window that offers a rewarded video for a shield or a fever point (the owl's offer).
+    void showMovieWindow();
+    // The result of a watched video: 0 a shield, 1 a fever point.
+    void didCompleteShowMovie(int kind);
+    // The promotion banner and the new-version popup.
+    void showTazuAd();
+    void showTazuPopupWindow();
     // One of the tutorial's picture windows; its OK raises the tutorial state.
     void showTutorialWindow(const std::string& name);
 

@@ -265,7 +265,9 @@ void Tutorial::callPrincess() {
         const Screen view = screen();
         princess->setPosition(view.centreX - 100, view.top - 250);
         _game.addChild(princess, Game::TAG_VISITOR, Game::TAG_VISITOR);
-        princess->move();
+        // Her tutorial visit has no end: a princess who left with the coins unasked would leave the
+        // tutorial waiting for her for good.
+        princess->tutorialMove();
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <memory>
+#include <string>
 
 namespace engine::render {
 namespace {
@@ -213,6 +214,87 @@ TEST_F(HeadlessRenderer, ScreenshotReadsTheFrameBeforeItIsShown) {
     _renderer->endFrame();
     EXPECT_EQ(image.width, 64);
     EXPECT_EQ(image.height, 128);
+}
+
+TEST_F(HeadlessRenderer, OpaqueAndTranslucentPicturesCombineAsBlendingDoes) {
+    struct Case {
+        const char* what;
+        bool opaque;
+        Color4B tint;
+        BlendMode mode;
+        Pixel expected;
+    };
+    // In this order on one frame, so that each draw follows a different one of the same texture.
+    const Case cases[] = {
+        {"opaque", true, {255, 255, 255, 255}, BlendMode::Normal, {255, 0, 0, 255}},
+        {"translucent", false, {255, 255, 255, 255}, BlendMode::Normal, {0, 127, 128, 255}},
+        {"opaque at half opacity", true, {255, 255, 255, 128}, BlendMode::Normal, {128, 127, 0, 255}},
+        {"opaque tinted cyan", true, {0, 255, 255, 255}, BlendMode::Normal, {0, 0, 0, 255}},
+        {"opaque at half opacity again", true, {255, 255, 255, 128}, BlendMode::Normal, {128, 127, 0, 255}},
+        {"translucent tinted red", false, {255, 0, 0, 255}, BlendMode::Normal, {0, 127, 0, 255}},
+        {"opaque untinted again", true, {255, 255, 255, 255}, BlendMode::Normal, {255, 0, 0, 255}},
+        {"opaque added", true, {255, 255, 255, 255}, BlendMode::Additive, {255, 255, 0, 255}},
+        {"opaque added at half opacity", true, {255, 255, 255, 128}, BlendMode::Additive, {128, 255, 0, 255}},
+        {"opaque after adding", true, {255, 255, 255, 255}, BlendMode::Normal, {255, 0, 0, 255}},
+    };
+    // Small and large pictures: large tinted ones are drawn by another way than small ones.
+    for (int cell : {2, 64}) {
+        // Left half opaque red, right half half-transparent blue, `cell` x `cell` pixels each.
+        RgbaImage image{2 * cell, cell, {}};
+        for (int y = 0; y < cell; ++y) {
+            for (int x = 0; x < 2 * cell; ++x) {
+                const uint8_t red[4] = {255, 0, 0, 255}, blue[4] = {0, 0, 255, 128};
+                const uint8_t* c = x < cell ? red : blue;
+                image.pixels.insert(image.pixels.end(), c, c + 4);
+            }
+        }
+        Texture* texture = Texture::createWithImage(std::move(image));
+        const float side = static_cast<float>(cell);
+        const AffineTransform id = AffineTransform::identity();
+        _renderer->beginFrame({0, 0, 0, 255});
+        _renderer->fillRect(id, Rect(0, 0, 32, 64), {0, 255, 0, 255});
+        float y = 0;
+        for (const Case& c : cases) {
+            _renderer->setBlendMode(c.mode);
+            _renderer->drawTexture(*texture, Rect(c.opaque ? 0 : side, 0, side, side), id, Rect(0, y, 2, 2),
+                                   c.tint, false, false);
+            y += 4;
+        }
+        _renderer->setBlendMode(BlendMode::Normal);
+        RgbaImage frameImage = frame();
+        y = 0;
+        for (const Case& c : cases) {
+            // The middle of the square: design (1, y + 1), pixels (2, 127 - 2y - 2).
+            expectNear(at(frameImage, 2, 125 - 2 * static_cast<int>(y)), c.expected,
+                       (std::string(c.what) + (cell > 2 ? ", large" : ", small")).c_str());
+            y += 4;
+        }
+    }
+}
+
+TEST_F(HeadlessRenderer, DrawingsReachingPastTheOutputOrAClipKeepTheirInsidePart) {
+    Texture* texture = quadTexture(2);
+    const AffineTransform id = AffineTransform::identity();
+    // Half past the left edge: the right half (green over white) shows at the left of the output.
+    _renderer->drawTexture(*texture, Rect(0, 0, 4, 4), id, Rect(-4, 0, 8, 8), {255, 255, 255, 255}, false,
+                           false);
+    // Past the top edge.
+    _renderer->drawTexture(*texture, Rect(0, 0, 4, 4), id, Rect(8, 60, 8, 8), {255, 255, 255, 255}, false,
+                           false);
+    // Inside a clip whose edge cuts it, and one wholly outside the clip.
+    _renderer->pushClipRect(Rect(20, 20, 4, 40));
+    _renderer->drawTexture(*texture, Rect(0, 0, 4, 4), id, Rect(16, 20, 8, 8), {255, 255, 255, 255}, false,
+                           false);
+    _renderer->drawTexture(*texture, Rect(0, 0, 4, 4), id, Rect(0, 40, 8, 8), {255, 255, 255, 255}, false,
+                           false);
+    _renderer->popClipRect();
+    RgbaImage image = frame();
+    expectNear(at(image, 2, 126), {255, 255, 255, 255}, "left edge, white quarter");
+    expectNear(at(image, 2, 114), {0, 255, 0, 255}, "left edge, green quarter");
+    expectNear(at(image, 18, 6), {0, 0, 255, 255}, "top edge, blue quarter");
+    expectNear(at(image, 42, 86), {255, 255, 255, 255}, "inside the clip");
+    expectNear(at(image, 36, 86), {0, 0, 0, 255}, "left of the clip");
+    expectNear(at(image, 4, 40), {0, 0, 0, 255}, "outside the clip");
 }
 
 TEST(TextureUpload, FollowsNewPixelsAndOutlivesItsRenderer) {

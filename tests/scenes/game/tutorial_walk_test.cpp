@@ -55,10 +55,11 @@ class TutorialTest : public CastleTest {
         CastleTest::TearDown();
     }
 
-    // A player who has never played: no save file at all.
+    // A player who has never played: the state of a new player (loaded from a file, since the
+    // process-wide state has seen other tests) and then no save file at all.
     void enterFresh() {
+        loadState({{"_tutorialState", 0}});
         std::filesystem::remove(data->getSaveFilePath());
-        data->load();
         ASSERT_EQ(data->getTutorialState(), 0);
         engine::Scene* scene = Game::createScene();
         director->runWithScene(scene);
@@ -90,7 +91,8 @@ class TutorialTest : public CastleTest {
         return scroll->getChildByTag(Game::TAG_AREA_LIST);
     }
     engine::Node* window() const { return game->getChildByTag(Game::TAG_WINDOW); }
-    // Whether the open window shows the tutorial picture `name` of the player's language.
+    // Whether the open window shows the tutorial picture `name` of the player's language, above
+    // the centre.
     bool windowShows(const std::string& name) const {
         auto* open = window();
         if (!open || open->getChildrenCount() < 2) {
@@ -101,7 +103,7 @@ class TutorialTest : public CastleTest {
         for (const auto* child : open->getChildren()) {
             auto* sprite = dynamic_cast<const engine::Sprite*>(child);
             if (sprite && texture && sprite->getTexture() == texture) {
-                return true;
+                return sprite->getPosition() == centre() + engine::Vec2(0, 100);
             }
         }
         return false;
@@ -158,7 +160,13 @@ class TutorialTest : public CastleTest {
 
 TEST_F(TutorialTest, AFreshPlayerIsLedThroughEveryStateAndOnlyTheEndIsSaved) {
     enterFresh();
-    ASSERT_FALSE(menuUsable(game->getChildByTag(Game::TAG_SETTING_BUTTON)));
+    auto* bar = game->getChildByTag(Game::TAG_BAR);
+    const std::vector<engine::Node*> lockedMenus{
+        bar->getChildByTag(UI::TAG_SHOP_BUTTON), bar->getChildByTag(UI::TAG_RECORD_BUTTON),
+        bar->getChildByTag(UI::TAG_RECOMMEND_BUTTON), game->getChildByTag(Game::TAG_SETTING_BUTTON)};
+    for (auto* menu : lockedMenus) {
+        ASSERT_FALSE(menuUsable(menu));
+    }
 
     // The opening story.
     ASSERT_TRUE(runToState(1));
@@ -171,7 +179,13 @@ TEST_F(TutorialTest, AFreshPlayerIsLedThroughEveryStateAndOnlyTheEndIsSaved) {
     auto* castlePointer = pointer(game);
     ASSERT_NE(castlePointer, nullptr);
     EXPECT_EQ(castlePointer->getPosition(), engine::Vec2(centre().x, top() - 350));
-    run(0.3);
+    bool shown = false;
+    bool hidden = false;
+    for (int frame = 0; frame < 72; ++frame) {
+        run(1.0 / 60);
+        (castlePointer->isVisible() ? shown : hidden) = true;
+    }
+    EXPECT_TRUE(shown && hidden) << "the pointer blinks";
     for (int i = 1; i < 15; ++i) {
         tapCastle();
     }
@@ -250,6 +264,7 @@ TEST_F(TutorialTest, AFreshPlayerIsLedThroughEveryStateAndOnlyTheEndIsSaved) {
     auto* reward = game->getChildByTag(Game::TAG_VISITOR);
     ASSERT_NE(reward, nullptr);
     EXPECT_EQ(reward->getAnchorPoint(), engine::Vec2(1, 1));
+    EXPECT_FLOAT_EQ(reward->getPosition().y, top() - 200);
     const uint64_t beforeReward = data->getCoinNum();
     run(0.5);
     EXPECT_FLOAT_EQ(reward->getPosition().x, reward->getContentSize().width);
@@ -265,11 +280,9 @@ TEST_F(TutorialTest, AFreshPlayerIsLedThroughEveryStateAndOnlyTheEndIsSaved) {
     ASSERT_TRUE(runToState(DataManager::TUTORIAL_FINISHED));
     EXPECT_EQ(host.screens, std::vector<std::string>{"tutorialend"});
     EXPECT_NE(dynamic_cast<LoginBonusWindow*>(window()), nullptr);
-    auto* bar = game->getChildByTag(Game::TAG_BAR);
-    for (int tag : {UI::TAG_SHOP_BUTTON, UI::TAG_RECORD_BUTTON, UI::TAG_RECOMMEND_BUTTON}) {
-        EXPECT_TRUE(menuUsable(bar->getChildByTag(tag))) << tag;
+    for (auto* menu : lockedMenus) {
+        EXPECT_TRUE(menuUsable(menu)) << menu->getTag();
     }
-    EXPECT_TRUE(menuUsable(game->getChildByTag(Game::TAG_SETTING_BUTTON)));
     ASSERT_TRUE(saveFileExists());
     engine::platform::PlistValue saved;
     std::string error;
@@ -278,7 +291,8 @@ TEST_F(TutorialTest, AFreshPlayerIsLedThroughEveryStateAndOnlyTheEndIsSaved) {
     EXPECT_EQ(fields.size(), 56u);
     EXPECT_EQ(fields.at("_tutorialState").asInteger(), DataManager::TUTORIAL_FINISHED);
     EXPECT_EQ(fields.at("_coinNum").asString(), std::to_string(data->getCoinNum()));
-    EXPECT_EQ(fields.at("_nextPrincessTime").asInteger(), CastleWorld::clock().now() + 10800);
+    // The clock moves in whole seconds after the frame that ended the tutorial.
+    EXPECT_NEAR(fields.at("_nextPrincessTime").asInteger(), CastleWorld::clock().now() + 10800, 1);
     run(2);
     EXPECT_EQ(data->getTutorialState(), DataManager::TUTORIAL_FINISHED) << "polling has stopped";
 }
@@ -300,6 +314,20 @@ TEST_F(TutorialTest, TheDevilWaitsUntilNoVisitorIsOnScreen) {
     EXPECT_EQ(data->getTutorialState(), 17);
 }
 
+TEST_F(TutorialTest, TheTutorialPrincessNeverLeavesOnHerOwnEvenWhenHerVisitIsLongOver) {
+    const int64_t longAgo = CastleWorld::clock().now() - 100000;
+    enterCastle({{"_tutorialState", 25}, {"_coinNum", "1000"}, {"_nextPrincessTime", longAgo}});
+    run(0.4);
+    auto* princess = dynamic_cast<Princess*>(game->getChildByTag(Game::TAG_VISITOR));
+    ASSERT_NE(princess, nullptr);
+    EXPECT_EQ(princess->getPosition(), engine::Vec2(centre().x - 100, top() - 250));
+    run(5);
+    EXPECT_EQ(game->getChildByTag(Game::TAG_VISITOR), princess);
+    EXPECT_EQ(princess->getOpacity(), 255);
+    EXPECT_EQ(data->getCoinNum(), 1000u);
+    EXPECT_EQ(data->getTutorialState(), 25);
+}
+
 TEST_F(TutorialTest, TheLastStepOffersTheLoginBonusEvenWhenTodaysWasTaken) {
     enterCastle({{"_tutorialState", Tutorial::LAST_STATE}, {"_lastLoginBonusDate", data->today()}});
     ASSERT_EQ(window(), nullptr);
@@ -309,7 +337,7 @@ TEST_F(TutorialTest, TheLastStepOffersTheLoginBonusEvenWhenTodaysWasTaken) {
     std::string error;
     ASSERT_TRUE(engine::platform::loadPlistFile(data->getSaveFilePath(), saved, error)) << error;
     EXPECT_EQ(saved.asDict().at("_tutorialState").asInteger(), DataManager::TUTORIAL_FINISHED);
-    EXPECT_EQ(saved.asDict().at("_nextPrincessTime").asInteger(), CastleWorld::clock().now() + 10800);
+    EXPECT_NEAR(saved.asDict().at("_nextPrincessTime").asInteger(), CastleWorld::clock().now() + 10800, 1);
 }
 
 TEST_F(TutorialTest, RemovingAMissingPointerDoesNothing) {

@@ -1,4 +1,5 @@
 #include <string>
+#include <vector>
 
 #include "scenes/game/movie_window.h"
 #include "scenes/game/reward_window.h"
@@ -123,6 +124,21 @@ TEST_F(MovieWindowTest, AResultOverAnotherWindowTakesTheTapsUntilItIsGone) {
     EXPECT_EQ(host.plays, 0);
     pressWatch();
     EXPECT_EQ(host.plays, 1);
+}
+
+TEST_F(MovieWindowTest, BothFlagsRaisedShowTheShieldAndThenTheFeverOverIt) {
+    openLayer();
+    data->setRewardShildFlg(true);
+    data->setRewardFeverFlg(true);
+    RewardWindow::showPendingRewards(layer);
+    std::vector<int> kinds;
+    for (engine::Node* child : layer->getChildren()) {
+        if (auto* reward = dynamic_cast<RewardWindow*>(child)) {
+            kinds.push_back(reward->getKind());
+        }
+    }
+    EXPECT_EQ(kinds, (std::vector<int>{RewardWindow::KIND_SHIELD, RewardWindow::KIND_FEVER}));
+    EXPECT_FALSE(data->getRewardShildFlg() || data->getRewardFeverFlg());
 }
 
 TEST_F(MovieWindowTest, TheResultNamesTheItemOfItsKind) {

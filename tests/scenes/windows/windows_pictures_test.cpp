@@ -84,8 +84,11 @@ class WindowsPictureTest : public WindowsTest {
                std::initializer_list<engine::Vec2> buttons, engine::Rect caution = engine::Rect()) {
         for (int language : {DataManager::LANGUAGE_JAPANESE, DataManager::LANGUAGE_CHINESE}) {
             SCOPED_TRACE(name + " " + std::to_string(language));
-            enterCastle({{"_languageType", language}, {"_popupVersion", 0}});
+            const Fields state{{"_languageType", language}, {"_popupVersion", 0}};
+            // The texts and sheets of the language first, so that the castle screen is built in it.
+            loadState(state);
             useLanguage(language);
+            enterCastle(state);
             run(0.1);
             // The castle under an empty dimming layer, for comparison.
             auto* dim = Modal::create();

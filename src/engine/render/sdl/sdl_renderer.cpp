@@ -10,6 +10,13 @@
 
 namespace engine::render {
 
+namespace {
+
+// Smaller tinted drawings cost too little to be worth a copy of their own.
+constexpr int MIN_TINTED_COPY_PIXELS = 1024;
+
+}  // namespace
+
 // The uploaded copy of a texture; destroyed with the texture unless the SDL renderer went first
 // (which destroys its textures itself).
 class SdlBackendTexture : public BackendTexture {
@@ -19,6 +26,9 @@ class SdlBackendTexture : public BackendTexture {
     ~SdlBackendTexture() override {
         if (_alive.lock()) {
             SDL_DestroyTexture(_texture);
+            for (TintedCopy& copy : _tinted) {
+                SDL_DestroyTexture(copy.texture);
+            }
         }
     }
     SDL_Texture* get() const { return _texture; }
@@ -37,6 +47,63 @@ class SdlBackendTexture : public BackendTexture {
         _mod = mod;
         _stateKnown = true;
     }
+    // The pixels `src` of `texture` with their colour and alpha multiplied by `tint`, as SDL's
+    // modulating blitter multiplies them; null when they cannot be made. Copying them untinted gives
+    // the same pixels as a tinted draw, through the software renderer's fast blitters instead of its
+    // slow modulating one. The copies of the most recent tints and rectangles are kept.
+    SDL_Texture* tintedCopy(const Texture& texture, const SDL_Rect& src, const Color4B& tint,
+                            SDL_Renderer* renderer) {
+        const RgbaImage& image = texture.getImage();
+        if (src.x < 0 || src.y < 0 || src.w <= 0 || src.h <= 0 || src.x > image.width - src.w ||
+            src.y > image.height - src.h) {
+            return nullptr;
+        }
+        ++_useClock;
+        TintedCopy* slot = nullptr;
+        for (TintedCopy& copy : _tinted) {
+            if (copy.x == src.x && copy.y == src.y && copy.w == src.w && copy.h == src.h &&
+                copy.tint.r == tint.r && copy.tint.g == tint.g && copy.tint.b == tint.b &&
+                copy.tint.a == tint.a) {
+                copy.lastUse = _useClock;
+                return copy.texture;
+            }
+        }
+        if (_tinted.size() < MAX_TINTED_COPIES) {
+            slot = &_tinted.emplace_back();
+        } else {
+            slot = &*std::min_element(
+                _tinted.begin(), _tinted.end(),
+                [](const TintedCopy& a, const TintedCopy& b) { return a.lastUse < b.lastUse; });
+        }
+        if (slot->texture && (slot->w != src.w || slot->h != src.h)) {
+            SDL_DestroyTexture(slot->texture);
+            slot->texture = nullptr;
+        }
+        if (!slot->texture) {
+            slot->texture =
+                SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, src.w, src.h);
+            if (!slot->texture) {
+                _tinted.erase(_tinted.begin() + (slot - _tinted.data()));
+                return nullptr;
+            }
+        }
+        _scratch.resize(static_cast<size_t>(src.w) * src.h);
+        uint32_t* out = _scratch.data();
+        for (int row = 0; row < src.h; ++row) {
+            const uint8_t* in =
+                image.pixels.data() + (static_cast<size_t>(src.y + row) * image.width + src.x) * 4;
+            for (int i = 0; i < src.w; ++i, in += 4) {
+                uint32_t r = in[0] * tint.r / 255u;
+                uint32_t g = in[1] * tint.g / 255u;
+                uint32_t b = in[2] * tint.b / 255u;
+                uint32_t a = in[3] * tint.a / 255u;
+                *out++ = (a << 24) | (r << 16) | (g << 8) | b;
+            }
+        }
+        SDL_UpdateTexture(slot->texture, nullptr, _scratch.data(), src.w * 4);
+        *slot = {src.x, src.y, src.w, src.h, tint, slot->texture, _useClock};
+        return slot->texture;
+    }
     // Whether the copy was made by the renderer that owns `alive` and that renderer still exists (a
     // new renderer may live at the address of a destroyed one).
     bool belongsTo(const std::shared_ptr<SDL_Renderer*>& alive) const {
@@ -44,8 +111,19 @@ class SdlBackendTexture : public BackendTexture {
     }
 
   private:
+    struct TintedCopy {
+        int x = 0, y = 0, w = 0, h = 0;
+        Color4B tint;
+        SDL_Texture* texture = nullptr;
+        uint64_t lastUse = 0;
+    };
+    static constexpr size_t MAX_TINTED_COPIES = 8;
+
     SDL_Texture* _texture;
     std::weak_ptr<SDL_Renderer*> _alive;
+    std::vector<TintedCopy> _tinted;
+    std::vector<uint32_t> _scratch;
+    uint64_t _useClock = 0;
     bool _stateKnown = false;
     SDL_BlendMode _blend = SDL_BLENDMODE_NONE;
     Color4B _mod;
@@ -142,6 +220,9 @@ SdlRenderer::SdlRenderer(SDL_Window* window, SDL_Surface* surface, SDL_Renderer*
 }
 
 SdlRenderer::~SdlRenderer() {
+    if (_scratch) {
+        SDL_DestroyTexture(_scratch);
+    }
     _alive.reset();
     SDL_DestroyRenderer(_renderer);
     if (_surface) {
@@ -350,6 +431,15 @@ void SdlRenderer::drawTexture(const Texture& texture, const Rect& sourcePixels,
                 texture.isRegionOpaque(src.x, src.y, src.w, src.h)) {
                 blend = SDL_BLENDMODE_NONE;
             }
+            bool tinted = tint.r != 255 || tint.g != 255 || tint.b != 255 || tint.a != 255;
+            if (tinted && isHeadless() && src.w * src.h >= MIN_TINTED_COPY_PIXELS) {
+                if (SDL_Texture* copy = backend->tintedCopy(texture, src, tint, _renderer)) {
+                    SDL_SetTextureBlendMode(copy, blend);
+                    SDL_Rect whole{0, 0, src.w, src.h};
+                    SDL_RenderCopyF(_renderer, copy, &whole, &dst);
+                    return;
+                }
+            }
             backend->applyState(blend, tint);
             SDL_RenderCopyF(_renderer, sdlTexture, &src, &dst);
             return;
@@ -416,9 +506,67 @@ void SdlRenderer::drawTriangles(const Texture& texture, std::span<const Vertex> 
     if (!backend) {
         return;
     }
+    bool untinted = std::all_of(
+        vertices.begin(), vertices.begin() + static_cast<std::ptrdiff_t>(count), [](const Vertex& v) {
+            return v.color.r == 255 && v.color.g == 255 && v.color.b == 255 && v.color.a == 255;
+        });
+    if (untinted && getBlendMode() == BlendMode::Normal && isHeadless() &&
+        drawTrianglesThroughScratch(*backend, minX, minY, maxX, maxY)) {
+        return;
+    }
     backend->applyState(toSdl(getBlendMode()), NO_TINT);
     SDL_RenderGeometry(_renderer, backend->get(), _vertices.data(), static_cast<int>(_vertices.size()),
                        nullptr, 0);
+}
+
+bool SdlRenderer::drawTrianglesThroughScratch(SdlBackendTexture& backend, float minX, float minY, float maxX,
+                                              float maxY) {
+    // The software renderer blends textured triangles pixel by pixel through its slowest path, but
+    // copies them quickly. So the triangles are copied into a transparent scratch picture of the
+    // output's size, which is then blended in one go: the same pixels, as the triangles of a mesh
+    // do not overlap.
+    if (!_scratch || _scratchWidth != _pixelWidth || _scratchHeight != _pixelHeight) {
+        if (_scratch) {
+            SDL_DestroyTexture(_scratch);
+        }
+        _scratch = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                     _pixelWidth, _pixelHeight);
+        _scratchWidth = _pixelWidth;
+        _scratchHeight = _pixelHeight;
+        if (!_scratch) {
+            return false;
+        }
+    }
+    int x0 = std::max(0, static_cast<int>(std::floor(minX)) - 1);
+    int y0 = std::max(0, static_cast<int>(std::floor(minY)) - 1);
+    int x1 = std::min(_pixelWidth, static_cast<int>(std::ceil(maxX)) + 1);
+    int y1 = std::min(_pixelHeight, static_cast<int>(std::ceil(maxY)) + 1);
+    if (!_clips.empty()) {
+        const PixelClip& c = _clips.back();
+        x0 = std::max(x0, c.x);
+        y0 = std::max(y0, c.y);
+        x1 = std::min(x1, c.x + c.w);
+        y1 = std::min(y1, c.y + c.h);
+    }
+    if (x1 <= x0 || y1 <= y0) {
+        return true;
+    }
+    const SDL_Rect area{x0, y0, x1 - x0, y1 - y0};
+    if (SDL_SetRenderTarget(_renderer, _scratch) != 0) {
+        return false;
+    }
+    SDL_RenderSetClipRect(_renderer, &area);
+    SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(_renderer, 0, 0, 0, 0);
+    SDL_RenderFillRect(_renderer, &area);
+    backend.applyState(SDL_BLENDMODE_NONE, NO_TINT);
+    SDL_RenderGeometry(_renderer, backend.get(), _vertices.data(), static_cast<int>(_vertices.size()),
+                       nullptr, 0);
+    SDL_SetRenderTarget(_renderer, nullptr);
+    applyClip();
+    SDL_SetTextureBlendMode(_scratch, SDL_BLENDMODE_BLEND);
+    SDL_RenderCopy(_renderer, _scratch, &area, &area);
+    return true;
 }
 
 void SdlRenderer::pushClipRect(const Rect& worldRect) {

@@ -80,6 +80,10 @@ class SdlRenderer : public Renderer {
     bool isOutside(float minX, float minY, float maxX, float maxY) const;
     bool isOutside(const AffineTransform& toPixels, const Rect& local) const;
     SdlBackendTexture* backendFor(const Texture& texture);
+    // Draws the converted triangles in `_vertices` (covering the given pixel box) by way of the scratch
+    // picture; false when it cannot, and nothing was drawn.
+    bool drawTrianglesThroughScratch(SdlBackendTexture& backend, float minX, float minY, float maxX,
+                                     float maxY);
 
     SDL_Window* _window = nullptr;
     SDL_Surface* _surface = nullptr;
@@ -92,6 +96,9 @@ class SdlRenderer : public Renderer {
     float _scale = 1;
     std::vector<PixelClip> _clips;
     std::vector<SDL_Vertex> _vertices;
+    SDL_Texture* _scratch = nullptr;
+    int _scratchWidth = 0;
+    int _scratchHeight = 0;
 };
 
 }  // namespace engine::render
