@@ -86,6 +86,8 @@ class BusyCastle {
         state["_nextPrincessTime"] = NOW + 100000;
         state["_nextOwlTime"] = NOW + 100000;
         state["_lastSaveTime"] = NOW;
+        // Today's login bonus is taken, so no window covers the screen being measured.
+        state["_lastLoginBonusDate"] = static_cast<int64_t>(20260101);
         for (int area = 0; area < DataManager::AREA_COUNT; ++area) {
             state["_areaNum" + std::to_string(area)] = 40;
             state["_areaUnLock" + std::to_string(area)] = 111;

@@ -14,6 +14,7 @@
 #include "engine/nodes/progress_timer.h"
 #include "engine/nodes/sprite.h"
 #include "engine/platform/user_settings.h"
+#include "engine/render/texture_cache.h"
 #include "engine/scene/director.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/transition_scene.h"
@@ -44,6 +45,12 @@ engine::Scene* Loading::createScene() {
 
 Loading* Loading::create() {
     return engine::createNode(new Loading());
+}
+
+void Loading::onEnterTransitionDidFinish() {
+    engine::Layer::onEnterTransitionDidFinish();
+    scheduleOnce([](float) { engine::render::TextureCache::getInstance().removeUnusedTextures(); }, 0,
+                 "freeUnusedPictures");
 }
 
 bool Loading::init() {

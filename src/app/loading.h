@@ -21,6 +21,8 @@ class Loading : public engine::Layer {
     static Loading* create();
 
     bool init() override;
+    // Once the screen that came before is gone, the pictures only it used are let go.
+    void onEnterTransitionDidFinish() override;
     void update(float dt) override;
     // Shows the next of the four loading texts.
     void load();

@@ -10,6 +10,7 @@
 #include "engine/nodes/menu.h"
 #include "engine/nodes/menu_item_label.h"
 #include "engine/nodes/sprite.h"
+#include "engine/render/texture_cache.h"
 #include "engine/scene/director.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/transition_scene.h"
@@ -34,6 +35,12 @@ engine::Scene* Opening::createScene() {
 
 Opening* Opening::create() {
     return engine::createNode(new Opening());
+}
+
+void Opening::onEnterTransitionDidFinish() {
+    engine::Layer::onEnterTransitionDidFinish();
+    scheduleOnce([](float) { engine::render::TextureCache::getInstance().removeUnusedTextures(); }, 0,
+                 "freeUnusedPictures");
 }
 
 bool Opening::init() {

@@ -21,6 +21,8 @@ class Opening : public engine::Layer {
     static Opening* create();
 
     bool init() override;
+    // Once the screen that came before is gone, the pictures only it used are let go.
+    void onEnterTransitionDidFinish() override;
     void showSkipBtn();
     // One step of the story.
     void load();

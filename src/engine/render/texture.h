@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/base/ref.h"
 #include "engine/base/size.h"
@@ -40,6 +41,25 @@ class Texture : public Ref {
     // every draw and copy opaque pictures instead of blending them.
     bool isRegionOpaque(int x, int y, int width, int height) const;
 
+    enum class RowOpacity { Transparent, Opaque, Mixed };
+    // Consecutive rows of a rectangle that are alike: all their pixels without alpha, all with full
+    // alpha, or anything else. `first` counts from the rectangle's top row; the columns from `left`
+    // (from the rectangle's left edge) on, `columns` wide, hold every pixel of the band that is not
+    // fully transparent (none for a transparent band).
+    struct RowBand {
+        int first;
+        int rows;
+        RowOpacity opacity;
+        int left = 0;
+        int columns = 0;
+    };
+    // The rectangle's rows from top to bottom in bands, none of them shorter than `MIN_BAND_ROWS` but
+    // the last (shorter runs count as mixed); empty for a rectangle that isRegionOpaque refuses.
+    // Worked out once per rectangle and generation: backends skip the empty rows of a picture and
+    // copy its opaque ones instead of blending them.
+    const std::vector<RowBand>& getRowBands(int x, int y, int width, int height) const;
+    static constexpr int MIN_BAND_ROWS = 8;
+
     // The backend copy made by `owner` for the current generation, or null. A texture keeps the copy of
     // one backend at a time.
     BackendTexture* getBackendTexture(const void* owner) const;
@@ -50,7 +70,7 @@ class Texture : public Ref {
 
     RgbaImage _image;
     uint64_t _generation = 1;
-    mutable std::unordered_map<uint64_t, bool> _opaqueRegions;
+    mutable std::unordered_map<uint64_t, std::vector<RowBand>> _rowBands;
     mutable const void* _backendOwner = nullptr;
     mutable uint64_t _backendGeneration = 0;
     mutable std::unique_ptr<BackendTexture> _backend;

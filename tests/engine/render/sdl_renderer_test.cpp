@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -295,6 +296,46 @@ TEST_F(HeadlessRenderer, DrawingsReachingPastTheOutputOrAClipKeepTheirInsidePart
     expectNear(at(image, 42, 86), {255, 255, 255, 255}, "inside the clip");
     expectNear(at(image, 36, 86), {0, 0, 0, 255}, "left of the clip");
     expectNear(at(image, 4, 40), {0, 0, 0, 255}, "outside the clip");
+}
+
+TEST_F(HeadlessRenderer, PicturesWithEmptyRowsAndColumnsLandWhereTheWholePictureDoes) {
+    // 12 x 24 pixels, red in columns 4-7 of rows 12-23, elsewhere empty; and the same with the empty
+    // pixels all but empty (alpha 1), which gives no empty rows or columns to skip.
+    auto picture = [](uint8_t emptyAlpha) {
+        RgbaImage image{12, 24, {}};
+        for (int y = 0; y < 24; ++y) {
+            for (int x = 0; x < 12; ++x) {
+                const bool red = y >= 12 && x >= 4 && x < 8;
+                image.pixels.insert(image.pixels.end(), {255, 0, 0, red ? uint8_t(255) : emptyAlpha});
+            }
+        }
+        return Texture::createWithImage(std::move(image));
+    };
+    Texture* sparse = picture(0);
+    Texture* dense = picture(1);
+    // Half design units at two pixels a unit; positions on whole pixels, near them and between them.
+    const float positions[] = {3,       2.9998f, 3.0002f,  3.2501f,  3.2499f,
+                               3.4998f, 0.0f,    -0.0002f, -0.2499f, -1.5f};
+    // Sizes of the picture's own and a hair below it, which SDL shrinks by a pixel.
+    for (float width : {6.0f, 5.99997f})
+        for (float place : positions) {
+            RgbaImage frames[2];
+            Texture* textures[2] = {sparse, dense};
+            for (int i = 0; i < 2; ++i) {
+                _renderer->beginFrame({0, 0, 0, 255});
+                _renderer->drawTexture(*textures[i], Rect(0, 0, 12, 24), AffineTransform::identity(),
+                                       Rect(place, place, width, width * 2), {255, 255, 255, 255}, false,
+                                       false);
+                frames[i] = frame();
+            }
+            for (int y = 0; y < 128; ++y) {
+                for (int x = 0; x < 64; ++x) {
+                    Pixel a = at(frames[0], x, y), b = at(frames[1], x, y);
+                    ASSERT_LE(std::abs(a[0] - b[0]), 1)
+                        << "at " << place << ", width " << width << ", pixel " << x << "," << y;
+                }
+            }
+        }
 }
 
 TEST(TextureUpload, FollowsNewPixelsAndOutlivesItsRenderer) {

@@ -53,5 +53,47 @@ TEST(TextureOpacity, NewPixelsAreJudgedAfresh) {
     EXPECT_FALSE(texture->isRegionOpaque(0, 0, 2, 3)) << "the first pixel is now transparent";
 }
 
+TEST(TextureOpacity, RowsFormBandsOfLikeOpacityWithTheirUsedColumns) {
+    // 6 x 24: rows 0-9 empty, 10-17 opaque, 18-21 translucent in columns 2-3 only, 22-23 opaque but
+    // for one empty pixel, too few rows for a band of their own.
+    RgbaImage image{6, 24, std::vector<uint8_t>(6 * 24 * 4, 0)};
+    auto alpha = [&image](int x, int y) -> uint8_t& { return image.pixels[(y * 6 + x) * 4 + 3]; };
+    for (int y = 10; y < 24; ++y) {
+        for (int x = 0; x < 6; ++x) {
+            alpha(x, y) = y < 18 || y >= 22 ? 255 : (x == 2 || x == 3 ? 100 : 0);
+        }
+    }
+    alpha(5, 23) = 0;
+    RefPtr<Texture> texture = Texture::createWithImage(std::move(image));
+    ASSERT_TRUE(texture);
+    using O = Texture::RowOpacity;
+    struct Expected {
+        int first, rows;
+        O opacity;
+        int left, columns;
+    };
+    const Expected expected[] = {
+        {0, 10, O::Transparent, 0, 0},
+        {10, 8, O::Opaque, 0, 6},
+        {18, 6, O::Mixed, 0, 6},
+    };
+    const auto& bands = texture->getRowBands(0, 0, 6, 24);
+    ASSERT_EQ(bands.size(), std::size(expected));
+    for (size_t i = 0; i < bands.size(); ++i) {
+        EXPECT_EQ(bands[i].first, expected[i].first) << i;
+        EXPECT_EQ(bands[i].rows, expected[i].rows) << i;
+        EXPECT_EQ(bands[i].opacity, expected[i].opacity) << i;
+        EXPECT_EQ(bands[i].left, expected[i].left) << i;
+        EXPECT_EQ(bands[i].columns, expected[i].columns) << i;
+    }
+    // The translucent rows alone: one band over their two used columns.
+    const auto& middle = texture->getRowBands(0, 18, 6, 4);
+    ASSERT_EQ(middle.size(), 1u);
+    EXPECT_EQ(middle[0].opacity, O::Mixed);
+    EXPECT_EQ(middle[0].left, 2);
+    EXPECT_EQ(middle[0].columns, 2);
+    EXPECT_TRUE(texture->getRowBands(0, 0, 7, 24).empty()) << "past the right edge";
+}
+
 }  // namespace
 }  // namespace engine::render

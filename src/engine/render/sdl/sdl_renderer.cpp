@@ -13,9 +13,18 @@ namespace engine::render {
 namespace {
 
 // Smaller tinted drawings cost too little to be worth a copy of their own.
-constexpr int MIN_TINTED_COPY_PIXELS = 1024;
+constexpr int MIN_DERIVED_COPY_PIXELS = 1024;
 
 }  // namespace
+
+// A tinted or scaled copy of part of a texture, kept by its backend texture.
+struct SdlDerivedCopy {
+    int x, y, w, h;
+    int width, height;
+    Color4B tint;
+    SDL_Texture* texture;
+    uint64_t lastUse;
+};
 
 // The uploaded copy of a texture; destroyed with the texture unless the SDL renderer went first
 // (which destroys its textures itself).
@@ -26,7 +35,7 @@ class SdlBackendTexture : public BackendTexture {
     ~SdlBackendTexture() override {
         if (_alive.lock()) {
             SDL_DestroyTexture(_texture);
-            for (TintedCopy& copy : _tinted) {
+            for (DerivedCopy& copy : _derived) {
                 SDL_DestroyTexture(copy.texture);
             }
         }
@@ -47,52 +56,70 @@ class SdlBackendTexture : public BackendTexture {
         _mod = mod;
         _stateKnown = true;
     }
+    using DerivedCopy = SdlDerivedCopy;
+
     // The pixels `src` of `texture` with their colour and alpha multiplied by `tint`, as SDL's
-    // modulating blitter multiplies them; null when they cannot be made. Copying them untinted gives
-    // the same pixels as a tinted draw, through the software renderer's fast blitters instead of its
-    // slow modulating one. The copies of the most recent tints and rectangles are kept.
-    SDL_Texture* tintedCopy(const Texture& texture, const SDL_Rect& src, const Color4B& tint,
-                            SDL_Renderer* renderer) {
+    // modulating blitter multiplies them, and scaled to `width` x `height` by the nearest pixel as its
+    // scaling blitter samples them; null when they cannot be made. Copying them untinted and unscaled
+    // gives the same pixels as the tinted or scaled draw, through the software renderer's fast
+    // blitters instead of its slow modulating and scaling ones. The most recently used are kept.
+    const DerivedCopy* derivedCopy(const Texture& texture, const SDL_Rect& src, const Color4B& tint,
+                                   int width, int height, SDL_Renderer* renderer) {
         const RgbaImage& image = texture.getImage();
         if (src.x < 0 || src.y < 0 || src.w <= 0 || src.h <= 0 || src.x > image.width - src.w ||
-            src.y > image.height - src.h) {
+            src.y > image.height - src.h || width <= 0 || height <= 0 || width > 0x7fff || height > 0x7fff ||
+            src.w > 0x7fff || src.h > 0x7fff) {
             return nullptr;
         }
         ++_useClock;
-        TintedCopy* slot = nullptr;
-        for (TintedCopy& copy : _tinted) {
+        for (DerivedCopy& copy : _derived) {
             if (copy.x == src.x && copy.y == src.y && copy.w == src.w && copy.h == src.h &&
-                copy.tint.r == tint.r && copy.tint.g == tint.g && copy.tint.b == tint.b &&
-                copy.tint.a == tint.a) {
+                copy.width == width && copy.height == height && copy.tint.r == tint.r &&
+                copy.tint.g == tint.g && copy.tint.b == tint.b && copy.tint.a == tint.a) {
                 copy.lastUse = _useClock;
-                return copy.texture;
+                return &copy;
             }
         }
-        if (_tinted.size() < MAX_TINTED_COPIES) {
-            slot = &_tinted.emplace_back();
-        } else {
-            slot = &*std::min_element(
-                _tinted.begin(), _tinted.end(),
-                [](const TintedCopy& a, const TintedCopy& b) { return a.lastUse < b.lastUse; });
+        const size_t pixels = static_cast<size_t>(width) * static_cast<size_t>(height);
+        if (pixels > MAX_DERIVED_PIXELS) {
+            return nullptr;
         }
-        if (slot->texture && (slot->w != src.w || slot->h != src.h)) {
-            SDL_DestroyTexture(slot->texture);
-            slot->texture = nullptr;
-        }
-        if (!slot->texture) {
-            slot->texture =
-                SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, src.w, src.h);
-            if (!slot->texture) {
-                _tinted.erase(_tinted.begin() + (slot - _tinted.data()));
-                return nullptr;
+        SDL_Texture* reusable = nullptr;
+        while (!_derived.empty() &&
+               (_derived.size() >= MAX_DERIVED_COPIES || _derivedPixels + pixels > MAX_DERIVED_PIXELS)) {
+            auto oldest = std::min_element(
+                _derived.begin(), _derived.end(),
+                [](const DerivedCopy& a, const DerivedCopy& b) { return a.lastUse < b.lastUse; });
+            _derivedPixels -= static_cast<size_t>(oldest->width) * static_cast<size_t>(oldest->height);
+            if (!reusable && oldest->width == width && oldest->height == height) {
+                reusable = oldest->texture;
+            } else {
+                SDL_DestroyTexture(oldest->texture);
             }
+            *oldest = std::move(_derived.back());
+            _derived.pop_back();
         }
-        _scratch.resize(static_cast<size_t>(src.w) * src.h);
-        uint32_t* out = _scratch.data();
-        for (int row = 0; row < src.h; ++row) {
-            const uint8_t* in =
-                image.pixels.data() + (static_cast<size_t>(src.y + row) * image.width + src.x) * 4;
-            for (int i = 0; i < src.w; ++i, in += 4) {
+        SDL_Texture* made = reusable ? reusable
+                                     : SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888,
+                                                         SDL_TEXTUREACCESS_STATIC, width, height);
+        if (!made) {
+            return nullptr;
+        }
+        _pixels.resize(pixels);
+        uint32_t* out = _pixels.data();
+        // The nearest source pixel in 16.16 fixed point from half a step in, as SDL's scaling
+        // blitter walks; a step of exactly one pixel when the size is kept.
+        const uint32_t stepX = (static_cast<uint32_t>(src.w) << 16) / static_cast<uint32_t>(width);
+        const uint32_t stepY = (static_cast<uint32_t>(src.h) << 16) / static_cast<uint32_t>(height);
+        const bool scaled = width != src.w || height != src.h;
+        uint32_t posY = scaled ? stepY / 2 : 0;
+        for (int row = 0; row < height; ++row, posY += stepY) {
+            const int sourceRow = scaled ? static_cast<int>(posY >> 16) : row;
+            const uint8_t* line =
+                image.pixels.data() + (static_cast<size_t>(src.y + sourceRow) * image.width + src.x) * 4;
+            uint32_t posX = scaled ? stepX / 2 : 0;
+            for (int i = 0; i < width; ++i, posX += stepX) {
+                const uint8_t* in = line + static_cast<size_t>(scaled ? posX >> 16 : i) * 4;
                 uint32_t r = in[0] * tint.r / 255u;
                 uint32_t g = in[1] * tint.g / 255u;
                 uint32_t b = in[2] * tint.b / 255u;
@@ -100,9 +127,10 @@ class SdlBackendTexture : public BackendTexture {
                 *out++ = (a << 24) | (r << 16) | (g << 8) | b;
             }
         }
-        SDL_UpdateTexture(slot->texture, nullptr, _scratch.data(), src.w * 4);
-        *slot = {src.x, src.y, src.w, src.h, tint, slot->texture, _useClock};
-        return slot->texture;
+        SDL_UpdateTexture(made, nullptr, _pixels.data(), width * 4);
+        _derived.push_back({src.x, src.y, src.w, src.h, width, height, tint, made, _useClock});
+        _derivedPixels += pixels;
+        return &_derived.back();
     }
     // Whether the copy was made by the renderer that owns `alive` and that renderer still exists (a
     // new renderer may live at the address of a destroyed one).
@@ -111,18 +139,15 @@ class SdlBackendTexture : public BackendTexture {
     }
 
   private:
-    struct TintedCopy {
-        int x = 0, y = 0, w = 0, h = 0;
-        Color4B tint;
-        SDL_Texture* texture = nullptr;
-        uint64_t lastUse = 0;
-    };
-    static constexpr size_t MAX_TINTED_COPIES = 8;
+    static constexpr size_t MAX_DERIVED_COPIES = 64;
+    // Four bytes each: at most 4 MiB of copies a texture.
+    static constexpr size_t MAX_DERIVED_PIXELS = 1 << 20;
 
     SDL_Texture* _texture;
     std::weak_ptr<SDL_Renderer*> _alive;
-    std::vector<TintedCopy> _tinted;
-    std::vector<uint32_t> _scratch;
+    std::vector<DerivedCopy> _derived;
+    std::vector<uint32_t> _pixels;
+    size_t _derivedPixels = 0;
     uint64_t _useClock = 0;
     bool _stateKnown = false;
     SDL_BlendMode _blend = SDL_BLENDMODE_NONE;
@@ -321,7 +346,9 @@ void SdlRenderer::fillRect(const AffineTransform& toWorld, const Rect& rect, con
     if (isOutside(p, rect)) {
         return;
     }
-    SDL_SetRenderDrawBlendMode(_renderer, toSdl(getBlendMode()));
+    // An opaque colour replaces what is under it: filled without blending, which is far cheaper.
+    const bool opaque = color.a == 255 && getBlendMode() == BlendMode::Normal;
+    SDL_SetRenderDrawBlendMode(_renderer, opaque ? SDL_BLENDMODE_NONE : toSdl(getBlendMode()));
     if (std::fabs(p.b) < EPSILON && std::fabs(p.c) < EPSILON) {
         Vec2 a = p.apply(rect.origin);
         Vec2 b = p.apply({rect.getMaxX(), rect.getMaxY()});
@@ -424,24 +451,7 @@ void SdlRenderer::drawTexture(const Texture& texture, const Rect& sourcePixels,
         Vec2 centre = p.apply({destLocal.getMidX(), destLocal.getMidY()});
         SDL_FRect dst{centre.x - w / 2, centre.y - h / 2, w, h};
         if (angle == 0 && flags == 0) {
-            // Straight copies of opaque pixels at full opacity need no blending: the copy replaces
-            // what is under it exactly as blending would.
-            SDL_BlendMode blend = toSdl(getBlendMode());
-            if (blend == SDL_BLENDMODE_BLEND && tint.a == 255 &&
-                texture.isRegionOpaque(src.x, src.y, src.w, src.h)) {
-                blend = SDL_BLENDMODE_NONE;
-            }
-            bool tinted = tint.r != 255 || tint.g != 255 || tint.b != 255 || tint.a != 255;
-            if (tinted && isHeadless() && src.w * src.h >= MIN_TINTED_COPY_PIXELS) {
-                if (SDL_Texture* copy = backend->tintedCopy(texture, src, tint, _renderer)) {
-                    SDL_SetTextureBlendMode(copy, blend);
-                    SDL_Rect whole{0, 0, src.w, src.h};
-                    SDL_RenderCopyF(_renderer, copy, &whole, &dst);
-                    return;
-                }
-            }
-            backend->applyState(blend, tint);
-            SDL_RenderCopyF(_renderer, sdlTexture, &src, &dst);
+            drawStraight(texture, *backend, src, dst, tint);
             return;
         }
         backend->applyState(toSdl(getBlendMode()), tint);
@@ -474,6 +484,63 @@ void SdlRenderer::drawTexture(const Texture& texture, const Rect& sourcePixels,
     const int indices[6] = {0, 1, 2, 0, 2, 3};
     backend->applyState(toSdl(getBlendMode()), NO_TINT);
     SDL_RenderGeometry(_renderer, sdlTexture, v, 4, indices, 6);
+}
+
+void SdlRenderer::drawStraight(const Texture& texture, SdlBackendTexture& backend, const SDL_Rect& src,
+                               const SDL_FRect& dst, const Color4B& tint) {
+    const SDL_BlendMode mode = toSdl(getBlendMode());
+    // Opaque pixels at full opacity need no blending: the copy replaces what is under it exactly as
+    // blending would.
+    const SDL_BlendMode opaqueMode = mode == SDL_BLENDMODE_BLEND && tint.a == 255 ? SDL_BLENDMODE_NONE : mode;
+    SDL_Texture* from = backend.get();
+    SDL_Rect fromRect = src;
+    SDL_FRect to = dst;
+    // The software renderer drops the fractions of the destination rectangle.
+    const int width = static_cast<int>(dst.w);
+    const int height = static_cast<int>(dst.h);
+    const bool tinted = tint.r != 255 || tint.g != 255 || tint.b != 255 || tint.a != 255;
+    const bool scaled = width != src.w || height != src.h;
+    const SdlDerivedCopy* copy = nullptr;
+    if (isHeadless() && ((tinted && src.w * src.h >= MIN_DERIVED_COPY_PIXELS) || (scaled && !tinted))) {
+        copy = backend.derivedCopy(texture, src, tint, width, height, _renderer);
+    }
+    if (copy) {
+        from = copy->texture;
+        fromRect = {0, 0, width, height};
+        to.w = static_cast<float>(width);
+        to.h = static_cast<float>(height);
+    }
+    const std::vector<Texture::RowBand>& bands = texture.getRowBands(src.x, src.y, src.w, src.h);
+    // A picture drawn at its own size on whole pixels is drawn band by band: its empty rows and the
+    // empty columns at the sides of each band are skipped, its opaque rows copied. Elsewhere a band's
+    // edges could land a pixel away from where the whole picture's would.
+    const bool onWholePixels = !scaled && std::fabs(dst.w - static_cast<float>(src.w)) < 1e-3f &&
+                               std::fabs(dst.h - static_cast<float>(src.h)) < 1e-3f &&
+                               dst.x == std::round(dst.x) && dst.y == std::round(dst.y);
+    auto draw = [&](SDL_BlendMode blend, const SDL_Rect& part, const SDL_FRect& where) {
+        if (copy) {
+            SDL_SetTextureBlendMode(from, blend);
+        } else {
+            backend.applyState(blend, tint);
+        }
+        SDL_RenderCopyF(_renderer, from, &part, &where);
+    };
+    if (bands.empty() || !onWholePixels) {
+        bool opaque = bands.size() == 1 && bands.front().opacity == Texture::RowOpacity::Opaque;
+        draw(opaque ? opaqueMode : mode, fromRect, to);
+        return;
+    }
+    const float left = dst.x;
+    const float top = dst.y;
+    for (const Texture::RowBand& band : bands) {
+        if (band.opacity == Texture::RowOpacity::Transparent || band.columns <= 0) {
+            continue;
+        }
+        SDL_Rect part{fromRect.x + band.left, fromRect.y + band.first, band.columns, band.rows};
+        SDL_FRect where{left + static_cast<float>(band.left), top + static_cast<float>(band.first),
+                        static_cast<float>(band.columns), static_cast<float>(band.rows)};
+        draw(band.opacity == Texture::RowOpacity::Opaque ? opaqueMode : mode, part, where);
+    }
 }
 
 void SdlRenderer::drawTriangles(const Texture& texture, std::span<const Vertex> vertices) {

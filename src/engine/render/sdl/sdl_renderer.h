@@ -9,6 +9,8 @@
 
 struct SDL_Renderer;
 struct SDL_Surface;
+struct SDL_Rect;
+struct SDL_FRect;
 struct SDL_Vertex;
 struct SDL_Texture;
 struct SDL_Window;
@@ -80,6 +82,9 @@ class SdlRenderer : public Renderer {
     bool isOutside(float minX, float minY, float maxX, float maxY) const;
     bool isOutside(const AffineTransform& toPixels, const Rect& local) const;
     SdlBackendTexture* backendFor(const Texture& texture);
+    // An upright, unmirrored copy of `src` over `dst` (output pixels).
+    void drawStraight(const Texture& texture, SdlBackendTexture& backend, const SDL_Rect& src,
+                      const SDL_FRect& dst, const Color4B& tint);
     // Draws the converted triangles in `_vertices` (covering the given pixel box) by way of the scratch
     // picture; false when it cannot, and nothing was drawn.
     bool drawTrianglesThroughScratch(SdlBackendTexture& backend, float minX, float minY, float maxX,
