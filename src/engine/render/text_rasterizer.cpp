@@ -92,46 +92,60 @@ TextRasterizer::~TextRasterizer() {
 
 void TextRasterizer::closeFonts() {
     _hasLastLayout = false;
-    for (auto& [key, font] : _fonts) {
-        if (font && TTF_WasInit()) {
-            TTF_CloseFont(font);
+    for (auto& [key, face] : _fonts) {
+        if (face.font && TTF_WasInit()) {
+            TTF_CloseFont(face.font);
         }
     }
     _fonts.clear();
 }
 
-TTF_Font* TextRasterizer::font(const TextStyle& style, int outline) {
+TextRasterizer::FontUse TextRasterizer::font(const TextStyle& style, int outline) {
     if (!ensureTtf()) {
-        return nullptr;
+        return {};
     }
-    FontFace face = FontLocator::getInstance().locate(style.font);
-    if (face.path.empty()) {
-        return nullptr;
+    FontFace located = FontLocator::getInstance().locate(style.font);
+    if (located.path.empty()) {
+        return {};
     }
-    int size = std::max(1, static_cast<int>(std::lround(style.size)));
-    auto key = std::make_tuple(face.path, face.index, size, outline);
-    if (auto found = _fonts.find(key); found != _fonts.end()) {
-        return found->second;
+    const int size = std::max(1, static_cast<int>(std::lround(style.size)));
+    auto key = std::make_tuple(located.path, located.index);
+    auto found = _fonts.find(key);
+    if (found == _fonts.end()) {
+        OpenFace face;
+        face.font = TTF_OpenFontIndex(located.path.c_str(), size, located.index);
+        face.size = size;
+        if (!face.font) {
+            log::write(log::Level::Error, "render", located.path + ": " + TTF_GetError());
+            reportMissingAsset("font", style.font);
+        } else {
+            TTF_SetFontHinting(face.font, TTF_HINTING_LIGHT);
+        }
+        found = _fonts.emplace(key, face).first;
     }
-    TTF_Font* opened = TTF_OpenFontIndex(face.path.c_str(), size, face.index);
-    if (!opened) {
-        log::write(log::Level::Error, "render", face.path + ": " + TTF_GetError());
-        reportMissingAsset("font", style.font);
-    } else {
-        TTF_SetFontOutline(opened, outline);
-        TTF_SetFontHinting(opened, TTF_HINTING_LIGHT);
+    return FontUse{&found->second, size, outline};
+}
+
+TTF_Font* TextRasterizer::ready(const FontUse& use) {
+    OpenFace& face = *use.face;
+    if (face.size != use.size) {
+        TTF_SetFontSize(face.font, use.size);
+        face.size = use.size;
     }
-    _fonts[key] = opened;
-    return opened;
+    if (face.outline != use.outline) {
+        TTF_SetFontOutline(face.font, use.outline);
+        face.outline = use.outline;
+    }
+    return face.font;
 }
 
 int TextRasterizer::lineHeight(const TextStyle& style) {
-    TTF_Font* f = font(style, 0);
-    return f ? TTF_FontLineSkip(f) : 0;
+    FontUse f = font(style, 0);
+    return f ? TTF_FontLineSkip(ready(f)) : 0;
 }
 
 std::vector<std::string> TextRasterizer::layoutLines(std::string_view text, const TextStyle& style) {
-    TTF_Font* f = font(style, 0);
+    FontUse f = font(style, 0);
     if (!f) {
         return {};
     }
@@ -144,14 +158,14 @@ std::vector<std::string> TextRasterizer::layoutLines(std::string_view text, cons
         std::string s(piece);
         int w = 0;
         int h = 0;
-        TTF_SizeUTF8(f, s.c_str(), &w, &h);
+        TTF_SizeUTF8(ready(f), s.c_str(), &w, &h);
         return static_cast<float>(w);
     };
     return breakLines(text, wrap, measure, style.breakWithoutSpace);
 }
 
 bool TextRasterizer::layout(std::string_view text, const TextStyle& style, Layout& out) {
-    TTF_Font* fill = font(style, 0);
+    FontUse fill = font(style, 0);
     if (!fill || text.empty()) {
         return false;
     }
@@ -161,14 +175,14 @@ bool TextRasterizer::layout(std::string_view text, const TextStyle& style, Layou
     }
     int outline = std::max(0, style.outlineWidth);
     out.lines = layoutLines(text, style);
-    out.lineSkip = TTF_FontLineSkip(fill);
+    out.lineSkip = TTF_FontLineSkip(ready(fill));
     out.widths.clear();
     int textWidth = 0;
     for (const std::string& line : out.lines) {
         int w = 0;
         int h = 0;
         if (!line.empty()) {
-            TTF_SizeUTF8(fill, line.c_str(), &w, &h);
+            TTF_SizeUTF8(ready(fill), line.c_str(), &w, &h);
         }
         out.widths.push_back(w);
         textWidth = std::max(textWidth, w);
@@ -204,9 +218,9 @@ RgbaImage TextRasterizer::render(std::string_view text, const TextStyle& style) 
     if (!layout(text, style, l)) {
         return {};
     }
-    TTF_Font* fill = font(style, 0);
+    FontUse fill = font(style, 0);
     int outline = std::max(0, style.outlineWidth);
-    TTF_Font* ring = outline > 0 ? font(style, outline) : nullptr;
+    FontUse ring = outline > 0 ? font(style, outline) : FontUse{};
     const std::vector<std::string>& lines = l.lines;
     const std::vector<int>& widths = l.widths;
     int lineSkip = l.lineSkip;
@@ -239,18 +253,18 @@ RgbaImage TextRasterizer::render(std::string_view text, const TextStyle& style) 
         }
         int y = originY + static_cast<int>(i) * lineSkip;
         if (style.shadow) {
-            if (SDL_Surface* s = renderLine(ring ? ring : fill, lines[i], style.shadowColor)) {
+            if (SDL_Surface* s = renderLine(ready(ring ? ring : fill), lines[i], style.shadowColor)) {
                 composeOver(image, s, x + shadowX + (ring ? 0 : outline), y + shadowY + (ring ? 0 : outline));
                 SDL_FreeSurface(s);
             }
         }
         if (ring) {
-            if (SDL_Surface* s = renderLine(ring, lines[i], style.outlineColor)) {
+            if (SDL_Surface* s = renderLine(ready(ring), lines[i], style.outlineColor)) {
                 composeOver(image, s, x, y);
                 SDL_FreeSurface(s);
             }
         }
-        if (SDL_Surface* s = renderLine(fill, lines[i], fillColor)) {
+        if (SDL_Surface* s = renderLine(ready(fill), lines[i], fillColor)) {
             composeOver(image, s, x + outline, y + outline);
             SDL_FreeSurface(s);
         }

@@ -47,16 +47,32 @@ class TextRasterizer {
         int width = 0;
         int height = 0;
     };
+    // One opened face per font file and index, whatever the sizes and outlines asked of it: a face of
+    // a large CJK font costs megabytes, so sizes are switched on the one face instead of opening more.
+    struct OpenFace {
+        TTF_Font* font = nullptr;
+        int size = 0;
+        int outline = 0;
+    };
+    // A face with the size and outline one drawing wants; `ready` applies them before each use.
+    struct FontUse {
+        OpenFace* face = nullptr;
+        int size = 0;
+        int outline = 0;
+        explicit operator bool() const { return face && face->font; }
+        bool operator==(const FontUse&) const = default;
+    };
     bool layout(std::string_view text, const TextStyle& style, Layout& out);
-    TTF_Font* font(const TextStyle& style, int outline);
+    FontUse font(const TextStyle& style, int outline);
+    static TTF_Font* ready(const FontUse& use);
 
     // The last layout made: a label measures its text when it changes and draws it later.
     std::string _lastText;
     TextStyle _lastStyle;
     Layout _lastLayout;
-    TTF_Font* _lastFont = nullptr;
+    FontUse _lastFont;
     bool _hasLastLayout = false;
-    std::map<std::tuple<std::string, int, int, int>, TTF_Font*> _fonts;
+    std::map<std::tuple<std::string, int>, OpenFace> _fonts;
 };
 
 }  // namespace engine::render
