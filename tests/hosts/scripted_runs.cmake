@@ -13,3 +13,17 @@ if(TARGET coinkeep AND COINKEEP_BUILD_ASSETS)
         set_tests_properties(run_${run_name} PROPERTIES LABELS integration TIMEOUT 300)
     endforeach()
 endif()
+
+# The headless demo exactly as ./play.sh runs it: from the project's root with relative directories,
+# which must find every asset (--strict-assets fails the run on a missing one).
+if(TARGET coinkeep AND COINKEEP_BUILD_ASSETS)
+    file(RELATIVE_PATH demo_assets ${PROJECT_SOURCE_DIR} ${COINKEEP_ASSET_OUT})
+    file(RELATIVE_PATH demo_work ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_BINARY_DIR}/runs/play_demo)
+    add_test(NAME run_play_demo_relative_paths
+        COMMAND /bin/sh -c "rm -rf \"$1\" && exec \"$0\" --headless --strict-assets --assets \"$2\" \
+--data-dir \"$1/data\" --screenshot-dir \"$1/shots\" --promo-url '' --script tools/demo.txt"
+            $<TARGET_FILE:coinkeep> ${demo_work} ${demo_assets}
+        WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})
+    set_tests_properties(run_play_demo_relative_paths PROPERTIES LABELS integration TIMEOUT 300
+        ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy")
+endif()

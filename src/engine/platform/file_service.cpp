@@ -62,10 +62,23 @@ FileService& FileService::getInstance() {
 FileService::FileService() = default;
 
 std::string FileService::asDirectory(const std::string& path) {
-    if (path.empty() || path.back() == '/') {
+    if (path.empty()) {
         return path;
     }
-    return path + "/";
+    // Relative directories are taken from the current directory once, here: a path found through them
+    // is then absolute, and looking it up again (as readers of found paths do) finds the same file.
+    std::string directory = path;
+    if (directory.front() != '/') {
+        std::error_code failure;
+        std::filesystem::path absolute = std::filesystem::absolute(directory, failure);
+        if (!failure) {
+            directory = absolute.lexically_normal().string();
+        }
+    }
+    if (directory.back() != '/') {
+        directory += '/';
+    }
+    return directory;
 }
 
 void FileService::setSearchPaths(std::vector<std::string> paths) {

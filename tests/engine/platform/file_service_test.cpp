@@ -67,6 +67,21 @@ TEST_F(FileServiceTest, ResolvesThroughSearchPathsInOrder) {
     EXPECT_EQ(_files.fullPathForFilename("btn.mp3"), "");
 }
 
+// A relative directory (as `--assets build/assets` gives) is taken from the current directory when it
+// is set, so a found path reads the same file when it is looked up again, after a change of directory too.
+TEST_F(FileServiceTest, RelativeSearchPathsGiveAbsolutePathsThatResolveAgain) {
+    std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(_dir);
+    _files.setSearchPaths({"second"});
+    _files.addSearchPath("./first/", true);
+    std::filesystem::current_path(before);
+    const std::string found = _files.fullPathForFilename("plist/strings_ja.plist");
+    EXPECT_EQ(found, _dir + "/first/plist/strings_ja.plist");
+    EXPECT_EQ(_files.fullPathForFilename(found), found);
+    EXPECT_EQ(_files.getStringFromFile(found), "first");
+    EXPECT_EQ(_files.getStringFromFile("btn.mp3"), std::string("a\0b", 3));
+}
+
 TEST_F(FileServiceTest, ReadsWholeFilesAndNothingForMissingOnes) {
     _files.setSearchPaths({_dir + "/second"});
     EXPECT_EQ(_files.getStringFromFile("btn.mp3"), std::string("a\0b", 3));

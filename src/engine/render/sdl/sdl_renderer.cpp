@@ -105,8 +105,9 @@ class SdlBackendTexture : public BackendTexture {
         if (!made) {
             return nullptr;
         }
-        _pixels.resize(pixels);
-        uint32_t* out = _pixels.data();
+        // Made here and let go after the upload: a buffer kept per texture would hold megabytes idle.
+        std::vector<uint32_t> copyPixels(pixels);
+        uint32_t* out = copyPixels.data();
         // The nearest source pixel in 16.16 fixed point from half a step in, as SDL's scaling
         // blitter walks; a step of exactly one pixel when the size is kept.
         const uint32_t stepX = (static_cast<uint32_t>(src.w) << 16) / static_cast<uint32_t>(width);
@@ -127,7 +128,7 @@ class SdlBackendTexture : public BackendTexture {
                 *out++ = (a << 24) | (r << 16) | (g << 8) | b;
             }
         }
-        SDL_UpdateTexture(made, nullptr, _pixels.data(), width * 4);
+        SDL_UpdateTexture(made, nullptr, copyPixels.data(), width * 4);
         _derived.push_back({src.x, src.y, src.w, src.h, width, height, tint, made, _useClock});
         _derivedPixels += pixels;
         return &_derived.back();
@@ -146,7 +147,6 @@ class SdlBackendTexture : public BackendTexture {
     SDL_Texture* _texture;
     std::weak_ptr<SDL_Renderer*> _alive;
     std::vector<DerivedCopy> _derived;
-    std::vector<uint32_t> _pixels;
     size_t _derivedPixels = 0;
     uint64_t _useClock = 0;
     bool _stateKnown = false;
