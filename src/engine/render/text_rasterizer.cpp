@@ -242,7 +242,8 @@ RgbaImage TextRasterizer::render(std::string_view text, const TextStyle& style) 
     int originX = shadowX < 0 ? -shadowX : 0;
     int originY = top + (shadowY < 0 ? -shadowY : 0);
     Color4B fillColor(style.color, 255);
-    for (size_t i = 0; i < lines.size(); ++i) {
+    // Where line `i` starts, its outline included.
+    auto lineOrigin = [&](size_t i) {
         int lineWidth = widths[i] + 2 * outline;
         int x = originX;
         int room = image.width - std::abs(shadowX);
@@ -251,19 +252,31 @@ RgbaImage TextRasterizer::render(std::string_view text, const TextStyle& style) 
         } else if (style.hAlignment == TextHAlignment::Right) {
             x += room - lineWidth;
         }
-        int y = originY + static_cast<int>(i) * lineSkip;
-        if (style.shadow) {
-            if (SDL_Surface* s = renderLine(ready(ring ? ring : fill), lines[i], style.shadowColor)) {
-                composeOver(image, s, x + shadowX + (ring ? 0 : outline), y + shadowY + (ring ? 0 : outline));
-                SDL_FreeSurface(s);
+        return std::pair{x, originY + static_cast<int>(i) * lineSkip};
+    };
+    // Pass by pass, not line by line: the ring and the fill share a face whose glyphs are forgotten
+    // whenever its outline changes, so each pass draws its glyphs once for all lines. The fills come
+    // last, so no ring of a line covers the fill of the line above.
+    if (style.shadow || ring) {
+        for (size_t i = 0; i < lines.size(); ++i) {
+            auto [x, y] = lineOrigin(i);
+            if (style.shadow) {
+                if (SDL_Surface* s = renderLine(ready(ring ? ring : fill), lines[i], style.shadowColor)) {
+                    composeOver(image, s, x + shadowX + (ring ? 0 : outline),
+                                y + shadowY + (ring ? 0 : outline));
+                    SDL_FreeSurface(s);
+                }
+            }
+            if (ring) {
+                if (SDL_Surface* s = renderLine(ready(ring), lines[i], style.outlineColor)) {
+                    composeOver(image, s, x, y);
+                    SDL_FreeSurface(s);
+                }
             }
         }
-        if (ring) {
-            if (SDL_Surface* s = renderLine(ready(ring), lines[i], style.outlineColor)) {
-                composeOver(image, s, x, y);
-                SDL_FreeSurface(s);
-            }
-        }
+    }
+    for (size_t i = 0; i < lines.size(); ++i) {
+        auto [x, y] = lineOrigin(i);
         if (SDL_Surface* s = renderLine(ready(fill), lines[i], fillColor)) {
             composeOver(image, s, x + outline, y + outline);
             SDL_FreeSurface(s);
