@@ -5,6 +5,7 @@
 namespace engine {
 
 class ActionInterval;
+class MoveBy;
 class Node;
 
 // Something that changes a node over time. An action runs on one target at a time: runAction starts
@@ -71,6 +72,9 @@ class ActionInterval : public FiniteTimeAction {
     // getRunningInterval), which must come to the same.
     float step(float dt) final;
     ActionInterval* getRunningInterval() override { return this; }
+    // This interval as a straight move whose whole state the action manager may hold and step in
+    // its place (see MoveBy::State); null for every other interval.
+    virtual MoveBy* asStraightMove() { return nullptr; }
     // Advances by dt and returns true when that does not end the run; otherwise changes nothing and
     // returns false (step() then ends it). Takes the frame time already widened, as a caller that
     // steps many intervals by the same frame widens it once.

@@ -26,10 +26,30 @@ void ActionManager::Element::dropRemoved() {
     if (!first && !more->empty()) {
         first = std::move(more->front());
         more->erase(more->begin());
-        firstInterval = first->getRunningInterval();
+        setFirstInterval(first->getRunningInterval());
     }
     if (more->empty()) {
         more.reset();
+    }
+}
+
+void ActionManager::Element::returnMove() {
+    if (move) {
+        move->setState(moveState);
+        move = nullptr;
+    }
+}
+
+void ActionManager::Element::setFirstInterval(ActionInterval* interval) {
+    MoveBy* straight = interval && !interval->isDone() ? interval->asStraightMove() : nullptr;
+    if (straight && straight == move) {
+        return;  // the same move goes on: the copy is the newer state
+    }
+    returnMove();
+    firstInterval = interval;
+    if (straight) {
+        move = straight;
+        moveState = straight->getState();
     }
 }
 
@@ -48,7 +68,7 @@ void ActionManager::addAction(Action* action, Node* target) {
     auto [it, added] = _byTarget.try_emplace(target, _elements.size());
     if (added) {
         target->retain();
-        _elements.push_back(Element{target, action, nullptr, nullptr});
+        _elements.push_back(Element{target, nullptr, nullptr, {}, action, nullptr});
     } else {
         // An element in the map always holds its first slot, used or emptied.
         _elements[it->second].add(action);
@@ -62,14 +82,14 @@ void ActionManager::addAction(Action* action, Node* target) {
 
 void ActionManager::refreshInterval(size_t element) {
     Element& e = _elements[element];
-    e.firstInterval = e.first ? e.first->getRunningInterval() : nullptr;
+    e.setFirstInterval(e.first ? e.first->getRunningInterval() : nullptr);
 }
 
 void ActionManager::stopAndDrop(size_t element, size_t slot) {
-    RefPtr<Action> action = std::move(_elements[element].slot(slot));
     if (slot == 0) {
-        _elements[element].firstInterval = nullptr;
+        _elements[element].setFirstInterval(nullptr);
     }
+    RefPtr<Action> action = std::move(_elements[element].slot(slot));
     markDirty(element);
     if (action) {
         action->stop();
@@ -221,7 +241,7 @@ void ActionManager::prefetch(const Element& element) {
     // A target and an interval are separate objects anywhere in memory, so the processor cannot guess
     // them from the walk through the elements; asked early, their misses overlap with other work.
     __builtin_prefetch(&element.target->getPosition());
-    if (const ActionInterval* interval = element.firstInterval) {
+    if (const ActionInterval* interval = element.move ? nullptr : element.firstInterval) {
         // A move, the most common interval, is one cache line long but seldom aligned to one: ask for
         // the line of its last byte too. A prefetch never faults, wherever that byte lies.
         auto address = reinterpret_cast<uintptr_t>(interval);
@@ -238,7 +258,7 @@ void ActionManager::update(float dt) {
         if (i + PREFETCH_DISTANCE < elementCount) {
             prefetch(_elements[i + PREFETCH_DISTANCE]);
         }
-        const Element& element = _elements[i];
+        Element& element = _elements[i];
         if (!element.target->isRunning()) {
             continue;
         }
@@ -246,8 +266,16 @@ void ActionManager::update(float dt) {
         size_t slotCount = element.slotCount();
         // The common frame: the first action's running interval goes on without ending, and the
         // composites around it would only pass the time through.
-        ActionInterval* interval = element.firstInterval;
-        if (interval && interval->advanceWithin(frame)) {
+        bool advanced = false;
+        if (element.move) {
+            advanced = MoveBy::advanceState(element.moveState, element.target, frame);
+            if (!advanced) {
+                element.returnMove();  // its last step is a full one, through the composites
+            }
+        } else if (ActionInterval* interval = element.firstInterval) {
+            advanced = interval->advanceWithin(frame);
+        }
+        if (advanced) {
             if (slotCount > 1) {
                 stepSlots(i, 1, slotCount, dt);
             }
@@ -274,10 +302,10 @@ void ActionManager::stepSlots(size_t element, size_t from, size_t to, float dt) 
             continue;
         }
         if (action->isDone()) {
-            RefPtr<Action> done = std::move(_elements[element].slot(j));
             if (j == 0) {
-                _elements[element].firstInterval = nullptr;
+                _elements[element].setFirstInterval(nullptr);
             }
+            RefPtr<Action> done = std::move(_elements[element].slot(j));
             markDirty(element);
             done->stop();
         } else if (j == 0) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/action/action.h"
+#include "engine/action/transform_actions.h"
 #include "engine/base/ref.h"
 
 namespace engine {
@@ -38,15 +39,19 @@ class ActionManager {
 
   private:
     // The actions of one target, in the order they were added. A slot is null where an action was
-    // removed and the element not yet compacted. Elements lie side by side, 32 bytes each, and most
-    // nodes run one action at a time, so the first slot lives in the element: a frame reaches a
-    // target and its action without a detour through other memory.
+    // removed and the element not yet compacted. Elements lie side by side and most nodes run one
+    // action at a time, so the first slot lives in the element, with what a frame needs first.
     struct Element {
         Node* target;
-        RefPtr<Action> first;
         // What the first action hands its time to (see Action::getRunningInterval); null when none or
         // when the first slot is empty. Kept up to date after every full step of the first action.
         ActionInterval* firstInterval = nullptr;
+        // When that interval is a straight move, the move whose state `moveState` holds while it runs:
+        // the frames step the copy in the element, read in order with the others, and the move gets
+        // its state back before anything else deals with it (see MoveBy::State). Null otherwise.
+        MoveBy* move = nullptr;
+        MoveBy::State moveState{};
+        RefPtr<Action> first;
         // The second and later slots; null when there are none.
         std::unique_ptr<std::vector<RefPtr<Action>>> more;
 
@@ -57,6 +62,10 @@ class ActionManager {
         // Drops the null slots, keeping the order of the others.
         void dropRemoved();
         bool empty() const { return !first && !more; }
+        // Sets the first slot's running interval, handing the state of a move held so far back to it.
+        void setFirstInterval(ActionInterval* interval);
+        // Hands the state of the move held back to it, and holds none.
+        void returnMove();
     };
 
     // Asks for the memory a step of the element is about to read.

@@ -28,6 +28,12 @@ void MoveBy::moveToOffset(const Vec2& offset) {
     _previousPosition = position;
 }
 
+void MoveBy::setState(const State& state) {
+    _elapsed = state.elapsed;
+    _startPosition = state.startPosition;
+    _previousPosition = state.previousPosition;
+}
+
 MoveTo* MoveTo::create(float duration, const Vec2& position) {
     return autoreleased(new MoveTo(duration, position));
 }

@@ -2,6 +2,7 @@
 
 #include "engine/action/action.h"
 #include "engine/base/vec2.h"
+#include "engine/scene/node.h"
 
 namespace engine {
 
@@ -13,6 +14,24 @@ class MoveBy : public ActionInterval {
     void startWithTarget(Node* target) override;
     void update(float t) override;
 
+    // The whole state of a running move. The action manager copies it out of the move, keeps it
+    // beside its other data of the target and steps it there, with no detour through the action's
+    // memory, until the move ends or is stopped; then it copies it back (see ActionManager). While
+    // the manager holds the copy, the move's own state lags behind it.
+    struct State {
+        double elapsed;
+        float duration;
+        Vec2 delta;
+        Vec2 startPosition;
+        Vec2 previousPosition;
+    };
+    MoveBy* asStraightMove() override { return this; }
+    State getState() const { return {_elapsed, _duration, _delta, _startPosition, _previousPosition}; }
+    void setState(const State& state);
+    // Advances `state` by dt and moves `target` as advanceWithin() and update() do, to the same bit;
+    // returns false and changes nothing when that would end the move.
+    static bool advanceState(State& state, Node* target, double dt);
+
   protected:
     MoveBy(float duration, const Vec2& delta) : ActionInterval(duration), _delta(delta) {}
     // Puts the node at `offset` from where the move started, plus whatever moved it meanwhile.
@@ -22,6 +41,21 @@ class MoveBy : public ActionInterval {
     Vec2 _startPosition;
     Vec2 _previousPosition;
 };
+
+inline bool MoveBy::advanceState(State& state, Node* target, double dt) {
+    // advanceWithin() and then update() and moveToOffset(), step for step on the copy.
+    if (dt + ACTION_TIME_EPSILON >= state.duration - state.elapsed) {
+        return false;
+    }
+    state.elapsed += dt;
+    Vec2 offset = state.delta * static_cast<float>(state.elapsed / state.duration);
+    Vec2 moved = target->getPosition() - state.previousPosition;
+    state.startPosition += moved;
+    Vec2 position = state.startPosition + offset;
+    target->setPosition(position);
+    state.previousPosition = position;
+    return true;
+}
 
 // Moves to a position; the displacement is taken when the action starts (and stacks as MoveBy's does).
 class MoveTo : public MoveBy {
@@ -39,6 +73,7 @@ class JumpBy : public MoveBy {
   public:
     static JumpBy* create(float duration, const Vec2& delta, float height, int jumps);
     void update(float t) override;
+    MoveBy* asStraightMove() override { return nullptr; }
 
   protected:
     JumpBy(float duration, const Vec2& delta, float height, int jumps)

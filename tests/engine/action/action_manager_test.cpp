@@ -139,5 +139,55 @@ TEST_F(ActionManagerTest, ALongSequenceStopsItsRunningPartAndRunsAgainFromTheSta
     EXPECT_NEAR(first->getPositionX(), 61, 1e-3f);
 }
 
+// The manager steps a straight move that runs first on its node from a copy of the move's state; a
+// spawn around the same moves keeps them on the actions' own steps. Both must place the node on the
+// same bits over uneven frames, with outside moves stacking on them, a second action added while a
+// move runs, and the moves ending inside frames.
+TEST_F(ActionManagerTest, MovesSteppedFromTheManagersCopyMatchTheActionsOwnStepsToTheBit) {
+    auto legs = [] {
+        return Sequence::create(MoveBy::create(0.3f, {17.3f, -4.1f}), MoveTo::create(0.2f, {5, 9}),
+                                MoveBy::create(0.45f, {-2.2f, 31.7f}));
+    };
+    Node* held = addNode();
+    Node* own = addNode();
+    held->runAction(RepeatForever::create(legs()));
+    own->runAction(RepeatForever::create(Spawn::create(legs())));
+    const float frames[] = {0.016f, 0.033f, 0.007f, 0.1f, 0.05f, 0.0167f, 0.29f, 0.021f};
+    for (int i = 0; i < 400; ++i) {
+        if (i % 37 == 5) {
+            for (Node* node : {held, own}) {
+                node->setPosition(node->getPosition() + Vec2(3.25f, -1.5f));
+            }
+        }
+        if (i % 53 == 11) {
+            for (Node* node : {held, own}) {
+                node->runAction(DelayTime::create(0.2f));
+            }
+        }
+        director->step(frames[i % 8]);
+        ASSERT_EQ(held->getPositionX(), own->getPositionX()) << "frame " << i;
+        ASSERT_EQ(held->getPositionY(), own->getPositionY()) << "frame " << i;
+    }
+}
+
+// A move stopped in the middle gets its state back from the manager's copy, and runs again from the
+// start when it is run again.
+TEST_F(ActionManagerTest, AMoveStoppedHalfwayHasItsStateBackAndRunsAgainFromTheStart) {
+    Node* node = addNode();
+    RefPtr<MoveBy> move = MoveBy::create(1.0f, {100, 0});
+    node->runAction(move.get());
+    steps(3, 0.1f);
+    node->stopAction(move.get());
+    EXPECT_DOUBLE_EQ(move->getState().elapsed, 3 * static_cast<double>(0.1f));
+    EXPECT_NEAR(move->getState().previousPosition.x, 30, 1e-4f);
+    EXPECT_NEAR(node->getPositionX(), 30, 1e-4f);
+    steps(2, 0.1f);
+    EXPECT_NEAR(node->getPositionX(), 30, 1e-4f);
+    node->runAction(move.get());
+    steps(10, 0.1f);
+    EXPECT_NEAR(node->getPositionX(), 130, 1e-3f);
+    EXPECT_EQ(node->getNumberOfRunningActions(), 0u);
+}
+
 }  // namespace
 }  // namespace engine
