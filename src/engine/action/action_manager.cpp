@@ -68,7 +68,7 @@ void ActionManager::addAction(Action* action, Node* target) {
     auto [it, added] = _byTarget.try_emplace(target, _elements.size());
     if (added) {
         target->retain();
-        _elements.push_back(Element{target, nullptr, nullptr, {}, action, nullptr});
+        _elements.push_back(Element{target->getPlacement(), nullptr, {}, target, nullptr, action, nullptr});
     } else {
         // An element in the map always holds its first slot, used or emptied.
         _elements[it->second].add(action);
@@ -238,15 +238,18 @@ constexpr size_t PREFETCH_DISTANCE = 16;
 }  // namespace
 
 void ActionManager::prefetch(const Element& element) {
-    // A target and an interval are separate objects anywhere in memory, so the processor cannot guess
-    // them from the walk through the elements; asked early, their misses overlap with other work.
-    __builtin_prefetch(&element.target->getPosition());
+    // Placements lie side by side but not always in the order of the elements, and an interval is an
+    // object anywhere in memory, so the processor cannot guess them from the walk through the
+    // elements; asked early, their misses overlap with other work.
+    __builtin_prefetch(element.placement);
     if (const ActionInterval* interval = element.move ? nullptr : element.firstInterval) {
-        // A move, the most common interval, is one cache line long but seldom aligned to one: ask for
-        // the line of its last byte too. A prefetch never faults, wherever that byte lies.
+        // Stepped through the interval itself, which reaches the node too. A move, the most common
+        // interval, is one cache line long but seldom aligned to one: ask for the line of its last
+        // byte too. A prefetch never faults, wherever that byte lies.
         auto address = reinterpret_cast<uintptr_t>(interval);
         __builtin_prefetch(interval);
         __builtin_prefetch(reinterpret_cast<const void*>(address + 63));
+        __builtin_prefetch(element.target);
     }
 }
 
@@ -259,7 +262,7 @@ void ActionManager::update(float dt) {
             prefetch(_elements[i + PREFETCH_DISTANCE]);
         }
         Element& element = _elements[i];
-        if (!element.target->isRunning()) {
+        if (!element.placement->running) {
             continue;
         }
         // Actions added to the target during its steps first run in the next frame.
@@ -268,7 +271,7 @@ void ActionManager::update(float dt) {
         // composites around it would only pass the time through.
         bool advanced = false;
         if (element.move) {
-            advanced = MoveBy::advanceState(element.moveState, element.target, frame);
+            advanced = MoveBy::advanceState(element.moveState, element.placement->position, frame);
             if (!advanced) {
                 element.returnMove();  // its last step is a full one, through the composites
             }

@@ -8,10 +8,9 @@
 #include "engine/action/action.h"
 #include "engine/action/transform_actions.h"
 #include "engine/base/ref.h"
+#include "engine/scene/node.h"
 
 namespace engine {
-
-class Node;
 
 // Runs the actions of all nodes. It retains each running action and its target, steps the actions of
 // running nodes every frame, and drops an action when it is done. Actions may be stopped, and their
@@ -42,15 +41,18 @@ class ActionManager {
     // removed and the element not yet compacted. Elements lie side by side and most nodes run one
     // action at a time, so the first slot lives in the element, with what a frame needs first.
     struct Element {
+        // The target's position and running flag (see NodePlacement).
+        NodePlacement* placement;
+        // When the first slot's running interval is a straight move, the move whose state `moveState`
+        // holds while it runs: the frames step the copy in the element, read in order with the
+        // others, and the move gets its state back before anything else deals with it (see
+        // MoveBy::State). Null otherwise.
+        MoveBy* move = nullptr;
+        MoveBy::State moveState{};
         Node* target;
         // What the first action hands its time to (see Action::getRunningInterval); null when none or
         // when the first slot is empty. Kept up to date after every full step of the first action.
         ActionInterval* firstInterval = nullptr;
-        // When that interval is a straight move, the move whose state `moveState` holds while it runs:
-        // the frames step the copy in the element, read in order with the others, and the move gets
-        // its state back before anything else deals with it (see MoveBy::State). Null otherwise.
-        MoveBy* move = nullptr;
-        MoveBy::State moveState{};
         RefPtr<Action> first;
         // The second and later slots; null when there are none.
         std::unique_ptr<std::vector<RefPtr<Action>>> more;

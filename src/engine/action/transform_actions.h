@@ -2,7 +2,6 @@
 
 #include "engine/action/action.h"
 #include "engine/base/vec2.h"
-#include "engine/scene/node.h"
 
 namespace engine {
 
@@ -28,9 +27,9 @@ class MoveBy : public ActionInterval {
     MoveBy* asStraightMove() override { return this; }
     State getState() const { return {_elapsed, _duration, _delta, _startPosition, _previousPosition}; }
     void setState(const State& state);
-    // Advances `state` by dt and moves `target` as advanceWithin() and update() do, to the same bit;
-    // returns false and changes nothing when that would end the move.
-    static bool advanceState(State& state, Node* target, double dt);
+    // Advances `state` by dt and moves the target, whose position is `position`, as advanceWithin()
+    // and update() do, to the same bit; returns false and changes nothing when that would end the move.
+    static bool advanceState(State& state, Vec2& position, double dt);
 
   protected:
     MoveBy(float duration, const Vec2& delta) : ActionInterval(duration), _delta(delta) {}
@@ -42,17 +41,16 @@ class MoveBy : public ActionInterval {
     Vec2 _previousPosition;
 };
 
-inline bool MoveBy::advanceState(State& state, Node* target, double dt) {
+inline bool MoveBy::advanceState(State& state, Vec2& position, double dt) {
     // advanceWithin() and then update() and moveToOffset(), step for step on the copy.
     if (dt + ACTION_TIME_EPSILON >= state.duration - state.elapsed) {
         return false;
     }
     state.elapsed += dt;
     Vec2 offset = state.delta * static_cast<float>(state.elapsed / state.duration);
-    Vec2 moved = target->getPosition() - state.previousPosition;
+    Vec2 moved = position - state.previousPosition;
     state.startPosition += moved;
-    Vec2 position = state.startPosition + offset;
-    target->setPosition(position);
+    position = state.startPosition + offset;
     state.previousPosition = position;
     return true;
 }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <mutex>
 #include <numbers>
 
 #include "engine/action/action.h"
@@ -23,7 +25,51 @@ Node* Node::create() {
     return createNode(new Node());
 }
 
-Node::Node() : _director(Director::getInstance()) {}
+namespace {
+
+// Hands out the placement blocks of nodes, side by side in chunks, and takes them back for reuse.
+class PlacementPool {
+  public:
+    NodePlacement* take() {
+        std::lock_guard lock(_mutex);
+        if (_free.empty()) {
+            grow();
+        }
+        NodePlacement* placement = _free.back();
+        _free.pop_back();
+        *placement = NodePlacement{};
+        return placement;
+    }
+    void give(NodePlacement* placement) {
+        std::lock_guard lock(_mutex);
+        _free.push_back(placement);
+    }
+
+  private:
+    static constexpr size_t CHUNK = 1024;
+    void grow() {
+        _chunks.push_back(std::make_unique<NodePlacement[]>(CHUNK));
+        NodePlacement* chunk = _chunks.back().get();
+        // Backwards, so that the nodes made next get ascending addresses.
+        for (size_t i = CHUNK; i-- > 0;) {
+            _free.push_back(&chunk[i]);
+        }
+    }
+
+    std::mutex _mutex;
+    std::vector<std::unique_ptr<NodePlacement[]>> _chunks;
+    std::vector<NodePlacement*> _free;
+};
+
+// Never destroyed: nodes may still be let go while the program's statics are torn down.
+PlacementPool& placementPool() {
+    static auto* pool = new PlacementPool;
+    return *pool;
+}
+
+}  // namespace
+
+Node::Node() : _placement(placementPool().take()), _director(Director::getInstance()) {}
 
 Node::~Node() {
     // Children outlive their parent only if someone else holds them; they are stopped for good so that
@@ -37,6 +83,7 @@ Node::~Node() {
     _director->getActionManager()->removeAllActionsFromTarget(this);
     _director->getScheduler()->unscheduleAllForTarget(this);
     _director->getEventDispatcher()->removeEventListenersForTarget(this);
+    placementPool().give(_placement);
 }
 
 void Node::addChild(Node* child) {
@@ -60,7 +107,7 @@ void Node::addChild(Node* child, int localZOrder, int tag) {
     child->_tag = tag;
     child->_parent = this;
     insertChild(child, localZOrder);
-    if (_running) {
+    if (_placement->running) {
         child->onEnter();
         child->onEnterTransitionDidFinish();
     }
@@ -95,7 +142,7 @@ void Node::detachChild(size_t index, bool cleanup) {
     Node* child = _children[index];
     // The exit callbacks may change this node's children: remove the child from the list first.
     _children.erase(_children.begin() + static_cast<std::ptrdiff_t>(index));
-    if (child->_running) {
+    if (child->_placement->running) {
         child->onExitTransitionDidStart();
         child->onExit();
     }
@@ -201,7 +248,7 @@ AffineTransform Node::getNodeToParentTransform() const {
     t.c = sine * _scaleY;
     t.d = cosine * _scaleY;
     Vec2 anchor = getAnchorPointInPoints();
-    Vec2 origin = _ignoreAnchorPointForPosition ? _position + anchor : _position;
+    Vec2 origin = _ignoreAnchorPointForPosition ? _placement->position + anchor : _placement->position;
     t.tx = origin.x - (t.a * anchor.x + t.c * anchor.y);
     t.ty = origin.y - (t.b * anchor.x + t.d * anchor.y);
     return t;
@@ -257,14 +304,14 @@ void Node::visit(render::Renderer& renderer, const AffineTransform& parentToWorl
 void Node::draw(render::Renderer&, const AffineTransform&) {}
 
 void Node::onEnter() {
-    _running = true;
+    _placement->running = true;
     if (_onEnterCallback) {
         _onEnterCallback();
     }
     // A callback may add or remove children: walk a retained copy.
     std::vector<RefPtr<Node>> children(_children.begin(), _children.end());
     for (const RefPtr<Node>& child : children) {
-        if (child->_parent == this && !child->_running) {
+        if (child->_parent == this && !child->_placement->running) {
             child->onEnter();
         }
     }
@@ -294,11 +341,11 @@ void Node::onExit() {
     }
     std::vector<RefPtr<Node>> children(_children.begin(), _children.end());
     for (const RefPtr<Node>& child : children) {
-        if (child->_running) {
+        if (child->_placement->running) {
             child->onExit();
         }
     }
-    _running = false;
+    _placement->running = false;
 }
 
 void Node::cleanup() {

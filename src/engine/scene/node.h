@@ -23,6 +23,15 @@ class Director;
 class EventDispatcher;
 class Scheduler;
 
+// Where a node is and whether it is part of the running scene. The action manager reads and writes
+// these for every moving node in every frame, so they live apart from the node, in blocks handed out
+// side by side in the order nodes are made: a frame that moves many nodes reads them in order instead
+// of visiting each node's own memory.
+struct NodePlacement {
+    Vec2 position;
+    bool running = false;
+};
+
 // An element of the scene graph: a transform relative to its parent, children kept in local z-order,
 // a colour and opacity that cascade to the children, actions and schedules that run while the node is
 // part of the running scene. A parent retains its children. A node belongs to the Director that was
@@ -65,13 +74,13 @@ class Node : public Ref {
     // positioning, as layers do). Scale and rotation turn about the anchor; positive degrees turn
     // clockwise on screen. setPosition is not virtual: transforms are worked out when asked, so a move
     // needs no hook, and the actions that move thousands of nodes a frame pay no indirect call.
-    void setPosition(const Vec2& position) { _position = position; }
+    void setPosition(const Vec2& position) { _placement->position = position; }
     void setPosition(float x, float y) { setPosition(Vec2(x, y)); }
-    const Vec2& getPosition() const { return _position; }
-    float getPositionX() const { return _position.x; }
-    float getPositionY() const { return _position.y; }
-    void setPositionX(float x) { setPosition(Vec2(x, _position.y)); }
-    void setPositionY(float y) { setPosition(Vec2(_position.x, y)); }
+    const Vec2& getPosition() const { return _placement->position; }
+    float getPositionX() const { return _placement->position.x; }
+    float getPositionY() const { return _placement->position.y; }
+    void setPositionX(float x) { setPosition(Vec2(x, _placement->position.y)); }
+    void setPositionY(float y) { setPosition(Vec2(_placement->position.x, y)); }
     virtual void setAnchorPoint(const Vec2& anchor);
     const Vec2& getAnchorPoint() const { return _anchorPoint; }
     Vec2 getAnchorPointInPoints() const;
@@ -138,7 +147,10 @@ class Node : public Ref {
     virtual void onEnterTransitionDidFinish();
     virtual void onExitTransitionDidStart();
     virtual void onExit();
-    bool isRunning() const { return _running; }
+    bool isRunning() const { return _placement->running; }
+    // The position and running flag in their block, for the action manager; the block lives as long
+    // as the node.
+    NodePlacement* getPlacement() const { return _placement; }
     void setOnEnterCallback(std::function<void()> callback) { _onEnterCallback = std::move(callback); }
     void setOnExitCallback(std::function<void()> callback) { _onExitCallback = std::move(callback); }
     // Stops this node's and its descendants' actions and schedules for good.
@@ -184,12 +196,8 @@ class Node : public Ref {
     void insertChild(Node* child, int localZOrder);
     void detachChild(size_t index, bool cleanup);
 
-    // First, on the cache line of the object's header: a frame's actions read the running flag and
-    // the position of every node. The z-order fills the gap after the reference count, so that the
-    // two lie in one 16-byte block, which never straddles a cache line.
+    NodePlacement* _placement;
     int _localZOrder = 0;
-    Vec2 _position;
-    bool _running = false;
     int _tag = INVALID_TAG;
     Director* _director;
     Node* _parent = nullptr;
