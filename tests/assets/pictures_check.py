@@ -28,10 +28,14 @@ def read_manifest(path):
 
 
 def picture_size(path):
-    """(width, height) of a PNG or baseline/progressive JPEG file, None when it is neither."""
+    """(width, height) of a PNG (of the whole picture, for a cropped one) or baseline/progressive JPEG
+    file, None when it is neither."""
     with open(path, "rb") as f:
         data = f.read()
     if data[:8] == b"\x89PNG\r\n\x1a\n":
+        # A cropped picture records the size of the whole picture right after its header.
+        if data[37:41] == b"ckTr":
+            return struct.unpack(">II", data[49:57])
         return struct.unpack(">II", data[16:24])
     if data[:2] == b"\xff\xd8":
         i = 2

@@ -4,7 +4,8 @@
     generate.py --manifest pictures.tsv --plan PLAN.cmake --out OUT --work WORK
         writes the build plan (which files the drawing makes, per sheet) for CMake to include.
     generate.py --manifest pictures.tsv --out OUT --work WORK --stamp STAMP [--jobs 2]
-        draws them: sheet frames to WORK/sheets/<sheet>/<name>, picture files to OUT/<name>, JPEG
+        draws them: sheet frames to WORK/sheets/<sheet>/<name>, picture files to OUT/<name> (those
+        that are mostly transparent margin cropped to their drawing, with a record of the crop), JPEG
         pictures as PNG to WORK/jpeg/<name>.png (converted by the build), one contact sheet per sheet
         to WORK/contact/. A file is only rewritten when its bytes change, so the packing of unchanged
         sheets is not redone.
@@ -17,7 +18,9 @@ import argparse
 import io
 import multiprocessing
 import os
+import struct
 import sys
+import zlib
 
 import cairo
 
@@ -72,10 +75,54 @@ def read_manifest(path):
     return entries
 
 
+def drawn_box(surface):
+    """(left, top, right, bottom) of the pixels that are not fully transparent, None when none is."""
+    surface.flush()
+    w, h, stride = surface.get_width(), surface.get_height(), surface.get_stride()
+    data = bytes(surface.get_data())
+    top = bottom = None
+    left, right = w, 0
+    for y in range(h):
+        alpha = data[y * stride + 3:y * stride + w * 4:4]  # ARGB32 in native (little endian) order
+        if not any(alpha):
+            continue
+        if top is None:
+            top = y
+        bottom = y + 1
+        left = min(left, len(alpha) - len(alpha.lstrip(b"\0")))
+        right = max(right, len(alpha.rstrip(b"\0")))
+    return None if top is None else (left, top, right, bottom)
+
+
+def png_chunk(kind, data):
+    return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+
+
+def crop_record(png, left, top, full_w, full_h):
+    """The PNG with the engine's crop record ("ckTr": left, top, full width, full height) after its
+    header chunk."""
+    header_end = 8 + 25
+    return png[:header_end] + png_chunk(b"ckTr", struct.pack(">IIII", left, top, full_w, full_h)) + png[header_end:]
+
+
 def render(entry):
     surface = cairo.ImageSurface(cairo.FORMAT_ARGB32, entry.w, entry.h)
     ctx = cairo.Context(surface)
     paint(ctx, entry.name, entry.w, entry.h, entry.lang)
+    box = drawn_box(surface) if entry.kind == "file" and entry.name.endswith(".png") else None
+    if box:
+        left, top, right, bottom = box
+        if (right - left) * (bottom - top) * 2 <= entry.w * entry.h:
+            # Mostly margin (a panel laid over a page, say): only the drawn pixels are kept, with the
+            # record of where they lie, and the game still shows the picture at its full size.
+            cropped = cairo.ImageSurface(cairo.FORMAT_ARGB32, right - left, bottom - top)
+            crop_ctx = cairo.Context(cropped)
+            crop_ctx.set_source_surface(surface, -left, -top)
+            crop_ctx.set_operator(cairo.OPERATOR_SOURCE)
+            crop_ctx.paint()
+            buf = io.BytesIO()
+            cropped.write_to_png(buf)
+            return crop_record(buf.getvalue(), left, top, entry.w, entry.h)
     buf = io.BytesIO()
     surface.write_to_png(buf)
     return buf.getvalue()
@@ -123,12 +170,15 @@ def contact_sheet(sheet, entries, out, work):
                     ctx.rectangle(x + cx, y + cy, 16, 16)
         ctx.set_source_rgb(0.82, 0.82, 0.82)
         ctx.fill()
-        picture = cairo.ImageSurface.create_from_png(e.source(out, work))
+        with open(e.source(out, work), "rb") as f:
+            png = f.read()
+        picture = cairo.ImageSurface.create_from_png(io.BytesIO(png))
+        left, top = struct.unpack(">II", png[41:49]) if png[37:41] == b"ckTr" else (0, 0)
         scale = min((cell - 8) / e.w, (cell - 8) / e.h, 1.0)
         ctx.save()
         ctx.translate(x + (cell - e.w * scale) / 2, y + (cell - e.h * scale) / 2)
         ctx.scale(scale, scale)
-        ctx.set_source_surface(picture, 0, 0)
+        ctx.set_source_surface(picture, left, top)
         ctx.paint()
         ctx.restore()
         text(ctx, e.name, x + cell / 2, y + cell + label / 2, 13, fill="#202020", outline=None,

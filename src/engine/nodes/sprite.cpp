@@ -68,10 +68,22 @@ void Sprite::setSpriteFrame(const std::string& name) {
 }
 
 void Sprite::setTexture(render::Texture* texture) {
-    setSpriteFrame(texture ? render::SpriteFrame::create(
-                                 texture, Rect(0, 0, static_cast<float>(texture->getPixelsWide()),
-                                               static_cast<float>(texture->getPixelsHigh())))
-                           : nullptr);
+    if (!texture) {
+        setSpriteFrame(nullptr);
+        return;
+    }
+    const float width = static_cast<float>(texture->getPixelsWide());
+    const float height = static_cast<float>(texture->getPixelsHigh());
+    const render::PictureTrim* trim = texture->getPictureTrim();
+    if (!trim) {
+        setSpriteFrame(render::SpriteFrame::create(texture, Rect(0, 0, width, height)));
+        return;
+    }
+    // The kept pixels' centre from the full picture's centre, y up, as a sheet's trimmed frame has it.
+    const Size full(static_cast<float>(trim->fullWidth), static_cast<float>(trim->fullHeight));
+    const Vec2 offset(static_cast<float>(trim->left) + width / 2 - full.width / 2,
+                      full.height / 2 - (static_cast<float>(trim->top) + height / 2));
+    setSpriteFrame(render::SpriteFrame::create(texture, Rect(0, 0, width, height), offset, full));
 }
 
 void Sprite::setTexture(const std::string& file) {

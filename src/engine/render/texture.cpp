@@ -17,6 +17,7 @@ Texture* Texture::createWithImage(RgbaImage image) {
 
 void Texture::setImage(RgbaImage image) {
     _image = std::move(image);
+    _trim.reset();
     ++_generation;
     _rowBands.clear();
 }

@@ -2,11 +2,13 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
 #include "engine/base/ref.h"
 #include "engine/base/size.h"
+#include "engine/render/image_io.h"
 #include "engine/render/texture_archive.h"
 
 namespace engine::render {
@@ -33,6 +35,10 @@ class Texture : public Ref {
     const RgbaImage& getImage() const { return _image; }
     // Replaces the pixels; backends upload again before the next draw.
     void setImage(RgbaImage image);
+    // Set when the pixels are the drawn part of a larger, cropped picture (see PictureTrim): sprites of
+    // the texture then show the full picture's size. Null for a whole picture.
+    const PictureTrim* getPictureTrim() const { return _trim ? &*_trim : nullptr; }
+    void setPictureTrim(const PictureTrim& trim) { _trim = trim; }
     // Grows with every change of the pixels.
     uint64_t getGeneration() const { return _generation; }
     // Whether every pixel of the rectangle at (`x`, `y`) of `width` x `height` pixels (origin top left)
@@ -69,6 +75,7 @@ class Texture : public Ref {
     explicit Texture(RgbaImage image) : _image(std::move(image)) {}
 
     RgbaImage _image;
+    std::optional<PictureTrim> _trim;
     uint64_t _generation = 1;
     mutable std::unordered_map<uint64_t, std::vector<RowBand>> _rowBands;
     mutable const void* _backendOwner = nullptr;

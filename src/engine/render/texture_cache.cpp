@@ -24,12 +24,18 @@ Texture* TextureCache::addImage(const std::string& name) {
     }
     RgbaImage image;
     std::string error;
-    if (!decodeImage(files.getDataFromFile(path), image, error)) {
+    const std::vector<uint8_t> bytes = files.getDataFromFile(path);
+    if (!decodeImage(bytes, image, error)) {
         log::write(log::Level::Error, "render", name + ": " + error);
         reportMissingAsset("file", name);
         return nullptr;
     }
+    PictureTrim trim;
+    const bool trimmed = readPictureTrim(bytes, image.width, image.height, trim);
     Texture* texture = Texture::createWithImage(std::move(image));
+    if (texture && trimmed) {
+        texture->setPictureTrim(trim);
+    }
     _textures[name] = texture;
     return texture;
 }

@@ -1,7 +1,11 @@
 #include "engine/nodes/sprite.h"
 
+#include <algorithm>
+#include <cstdio>
+
 #include "engine/action/animate.h"
 #include "engine/render/sprite_frame_cache.h"
+#include "engine/render/texture_cache.h"
 #include "engine/scene/scene.h"
 #include "pixel_fixture.h"
 
@@ -85,6 +89,58 @@ TEST_F(SpriteTest, TrimmedFrameKeepsItsPlaceInTheOriginalAlsoWhenFlipped) {
         expectAt(flipped ? 37 : 27, 27, BLACK, what);
     }
     render::SpriteFrameCache::getInstance().removeSpriteFrames();
+}
+
+// A picture file cropped to its drawn pixels looks exactly like the whole picture it was cut from,
+// however it is scaled, turned over or anchored.
+TEST_F(SpriteTest, CroppedPictureFileDrawsAsTheWholePicture) {
+    // The whole picture: 30 x 24, transparent but for the quad with its top left corner at (10, 2).
+    const int left = 10, top = 2;
+    render::RgbaImage quad = quadImage();
+    render::RgbaImage whole{30, 24, std::vector<uint8_t>(30 * 24 * 4, 0)};
+    for (int y = 0; y < quad.height; ++y) {
+        std::copy_n(&quad.pixels[static_cast<size_t>(y) * quad.width * 4], quad.width * 4,
+                    &whole.pixels[(static_cast<size_t>(top + y) * whole.width + left) * 4]);
+    }
+    writePng("whole.png", whole);
+    writePng("quad.png", quad);
+    std::vector<uint8_t> png = platform::FileService::getInstance().getDataFromFile(dir + "/quad.png");
+    std::vector<uint8_t> cropped = render::withPictureTrim(png, {left, top, whole.width, whole.height});
+    FILE* out = std::fopen((dir + "/cropped.png").c_str(), "wb");
+    ASSERT_NE(out, nullptr);
+    ASSERT_EQ(std::fwrite(cropped.data(), 1, cropped.size(), out), cropped.size());
+    std::fclose(out);
+
+    struct Case {
+        const char* what;
+        float scale;
+        bool flipX, flipY;
+        Vec2 anchor;
+    };
+    const Case cases[] = {
+        {"as is", 1, false, false, {0.5f, 0.5f}},
+        {"grown", 2, false, false, {0.5f, 0.5f}},
+        {"flipped", 1, true, true, {0.5f, 0.5f}},
+        {"anchored at a corner", 1.5f, true, false, {0, 1}},
+    };
+    for (const Case& c : cases) {
+        render::RgbaImage frames[2];
+        for (int i = 0; i < 2; ++i) {
+            Sprite* sprite = Sprite::create(i == 0 ? "whole.png" : "cropped.png");
+            ASSERT_EQ(sprite->getContentSize(), Size(30, 24)) << c.what;
+            sprite->setAnchorPoint(c.anchor);
+            sprite->setPosition(30, 34);
+            sprite->setScale(c.scale);
+            sprite->setFlippedX(c.flipX);
+            sprite->setFlippedY(c.flipY);
+            drawAlone(sprite);
+            frames[i] = frame;
+        }
+        EXPECT_EQ(frames[0].pixels, frames[1].pixels) << c.what;
+    }
+    EXPECT_EQ(render::TextureCache::getInstance().addImage("cropped.png")->getPixelsWide(), 16);
+    render::TextureCache::getInstance().removeAllTextures();
+    EXPECT_EQ(getMissingAssetCount(), 0u);
 }
 
 TEST_F(SpriteTest, MissingPicturesAreReportedAndGiveEmptySprites) {

@@ -63,5 +63,59 @@ TEST(ImageFiles, BadInputIsRefused) {
     EXPECT_NE(error.find("/nonexistent-dir/x.png"), std::string::npos);
 }
 
+// A cropped picture keeps its pixels and tells where they lay; a damaged or impossible record is
+// ignored, so that the picture shows as it is.
+TEST(ImageFiles, CropRecordIsReadBackAndDamagedOnesAreIgnored) {
+    char pattern[] = "/tmp/ck_image_XXXXXX";
+    std::string dir = mkdtemp(pattern);
+    std::string error;
+    ASSERT_TRUE(savePng(sample(), dir + "/a.png", error)) << error;
+    const std::vector<uint8_t> plain = readAll(dir + "/a.png");
+    std::filesystem::remove_all(dir);
+
+    PictureTrim trim;
+    EXPECT_FALSE(readPictureTrim(plain, 3, 2, trim));
+    const std::vector<uint8_t> cropped = withPictureTrim(plain, {10, 20, 40, 30});
+    RgbaImage decoded;
+    ASSERT_TRUE(decodeImage(cropped, decoded, error)) << error;
+    EXPECT_EQ(decoded.pixels, sample().pixels);
+    ASSERT_TRUE(readPictureTrim(cropped, 3, 2, trim));
+    EXPECT_EQ(std::vector<int>({trim.left, trim.top, trim.fullWidth, trim.fullHeight}),
+              std::vector<int>({10, 20, 40, 30}));
+    // Recording again replaces the record.
+    ASSERT_TRUE(readPictureTrim(withPictureTrim(cropped, {1, 1, 4, 3}), 3, 2, trim));
+    EXPECT_EQ(trim.fullWidth, 4);
+
+    // The record follows the 8-byte signature and the 25-byte header chunk: length, type, 16 bytes of
+    // numbers, checksum.
+    const size_t numbers = 8 + 25 + 8;
+    ASSERT_EQ(std::string(cropped.begin() + numbers - 4, cropped.begin() + numbers), "ckTr");
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        int width, height;
+    };
+    std::vector<uint8_t> badChecksum = cropped;
+    badChecksum[numbers + 3] ^= 1;
+    std::vector<uint8_t> shortRecord = cropped;
+    shortRecord[numbers - 5] = 12;
+    std::vector<uint8_t> truncated(cropped.begin(), cropped.begin() + numbers + 10);
+    const Case ignored[] = {
+        {"changed number", badChecksum, 3, 2},
+        {"wrong length", shortRecord, 3, 2},
+        {"cut off", truncated, 3, 2},
+        {"pixels reach past the full picture", withPictureTrim(plain, {38, 0, 40, 30}), 3, 2},
+        {"pixels above the full picture's top", withPictureTrim(plain, {0, 29, 40, 30}), 3, 2},
+        {"negative place", withPictureTrim(plain, {-1, 0, 40, 30}), 3, 2},
+        {"absurd full size", withPictureTrim(plain, {0, 0, 1 << 30, 30}), 3, 2},
+        {"not a picture", {'n', 'o', 't'}, 3, 2},
+    };
+    for (const Case& c : ignored) {
+        PictureTrim untouched{7, 7, 7, 7};
+        EXPECT_FALSE(readPictureTrim(c.bytes, c.width, c.height, untouched)) << c.what;
+        EXPECT_EQ(untouched.left, 7) << c.what;
+    }
+}
+
 }  // namespace
 }  // namespace engine::render
