@@ -1,7 +1,6 @@
 #include "engine/action/action_manager.h"
 
 #include <algorithm>
-#include <cstdint>
 #include <functional>
 #include <utility>
 
@@ -49,7 +48,7 @@ void ActionManager::Element::setFirstInterval(ActionInterval* interval) {
     firstInterval = interval;
     if (straight) {
         move = straight;
-        moveState = straight->getState();
+        straight->copyState(moveState);
     }
 }
 
@@ -229,56 +228,34 @@ void ActionManager::compact() {
     }
 }
 
-namespace {
-
-// How many elements ahead update() asks for the memory of the target and running interval: enough to
-// cover the latency of a cache miss with the steps of the elements in between.
-constexpr size_t PREFETCH_DISTANCE = 16;
-
-}  // namespace
-
-void ActionManager::prefetch(const Element& element) {
-    // Placements lie side by side but not always in the order of the elements, and an interval is an
-    // object anywhere in memory, so the processor cannot guess them from the walk through the
-    // elements; asked early, their misses overlap with other work.
-    __builtin_prefetch(element.placement);
-    if (const ActionInterval* interval = element.move ? nullptr : element.firstInterval) {
-        // Stepped through the interval itself, which reaches the node too. A move, the most common
-        // interval, is one cache line long but seldom aligned to one: ask for the line of its last
-        // byte too. A prefetch never faults, wherever that byte lies.
-        auto address = reinterpret_cast<uintptr_t>(interval);
-        __builtin_prefetch(interval);
-        __builtin_prefetch(reinterpret_cast<const void*>(address + 63));
-        __builtin_prefetch(element.target);
-    }
-}
-
 void ActionManager::update(float dt) {
     _updating = true;
     double frame = dt;
     size_t elementCount = _elements.size();
     for (size_t i = 0; i < elementCount; ++i) {
-        if (i + PREFETCH_DISTANCE < elementCount) {
-            prefetch(_elements[i + PREFETCH_DISTANCE]);
-        }
         Element& element = _elements[i];
         if (!element.placement->running) {
             continue;
         }
-        // Actions added to the target during its steps first run in the next frame.
-        size_t slotCount = element.slotCount();
+        // Actions added to the target during its steps first run in the next frame: the slots to
+        // step are counted before any step.
+        //
         // The common frame: the first action's running interval goes on without ending, and the
-        // composites around it would only pass the time through.
-        bool advanced = false;
+        // composites around it would only pass the time through. A held move runs no other code.
         if (element.move) {
-            advanced = MoveBy::advanceState(element.moveState, element.placement->position, frame);
-            if (!advanced) {
+            if (MoveBy::advanceState(element.moveState, element.placement->position, frame)) {
+                if (element.more) {
+                    stepSlots(i, 1, element.slotCount(), dt);
+                }
+            } else {
                 element.returnMove();  // its last step is a full one, through the composites
+                stepSlots(i, 0, element.slotCount(), dt);
             }
-        } else if (ActionInterval* interval = element.firstInterval) {
-            advanced = interval->advanceWithin(frame);
+            continue;
         }
-        if (advanced) {
+        size_t slotCount = element.slotCount();
+        ActionInterval* interval = element.firstInterval;
+        if (interval && interval->advanceWithin(frame)) {
             if (slotCount > 1) {
                 stepSlots(i, 1, slotCount, dt);
             }

@@ -70,8 +70,6 @@ class ActionManager {
         void returnMove();
     };
 
-    // Asks for the memory a step of the element is about to read.
-    static void prefetch(const Element& element);
     // Asks the first action of element `element` again what it hands its time to.
     void refreshInterval(size_t element);
     // Steps the actions in slots [from, to) of element `element` the full way, and drops those done.

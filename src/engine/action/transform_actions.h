@@ -19,13 +19,26 @@ class MoveBy : public ActionInterval {
     // the manager holds the copy, the move's own state lags behind it.
     struct State {
         double elapsed;
-        float duration;
+        double duration;  // the float duration, widened once
         Vec2 delta;
         Vec2 startPosition;
         Vec2 previousPosition;
     };
     MoveBy* asStraightMove() override { return this; }
-    State getState() const { return {_elapsed, _duration, _delta, _startPosition, _previousPosition}; }
+    State getState() const {
+        State state;
+        copyState(state);
+        return state;
+    }
+    // The state, written into `out` field by field: a whole State built elsewhere and copied over
+    // would be read back in pieces of other widths than it was written in, which stalls the processor.
+    void copyState(State& out) const {
+        out.elapsed = _elapsed;
+        out.duration = _duration;
+        out.delta = _delta;
+        out.startPosition = _startPosition;
+        out.previousPosition = _previousPosition;
+    }
     void setState(const State& state);
     // Advances `state` by dt and moves the target, whose position is `position`, as advanceWithin()
     // and update() do, to the same bit; returns false and changes nothing when that would end the move.
