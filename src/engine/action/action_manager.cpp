@@ -36,6 +36,9 @@ void ActionManager::Element::returnMove() {
     if (move) {
         move->setState(moveState);
         move = nullptr;
+        // A state of no duration never advances: update() takes elements without a held move to
+        // its general path by the same test as moves that end.
+        moveState = {};
     }
 }
 
@@ -228,11 +231,38 @@ void ActionManager::compact() {
     }
 }
 
+size_t ActionManager::advanceHeldMoves(size_t from, size_t to, double frame) {
+    // Nothing in here can add, remove or move an element, so the loop keeps all it needs in
+    // registers.
+    Element* elements = _elements.data();
+    double tolerantFrame = frame + ACTION_TIME_EPSILON;
+    for (size_t i = from; i < to; ++i) {
+        Element& element = elements[i];
+        NodePlacement* placement = element.placement;
+        if (!placement->running) {
+            continue;
+        }
+        // Fails for an element that holds no move, as for a held move that would end (see
+        // Element::returnMove), and for an element with more actions (which go on after the first).
+        if (element.more ||
+            !MoveBy::advanceState(element.moveState, placement->position, frame, tolerantFrame)) {
+            return i;
+        }
+    }
+    return to;
+}
+
 void ActionManager::update(float dt) {
+    // Time never runs backwards here; nor does a state of no duration (a held move's empty state)
+    // ever advance, which takes a frame of at least zero.
+    if (!(dt >= 0)) {
+        dt = 0;
+    }
     _updating = true;
     double frame = dt;
     size_t elementCount = _elements.size();
-    for (size_t i = 0; i < elementCount; ++i) {
+    for (size_t i = advanceHeldMoves(0, elementCount, frame); i < elementCount;
+         i = advanceHeldMoves(i + 1, elementCount, frame)) {
         Element& element = _elements[i];
         if (!element.placement->running) {
             continue;

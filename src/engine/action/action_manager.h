@@ -46,7 +46,7 @@ class ActionManager {
         // When the first slot's running interval is a straight move, the move whose state `moveState`
         // holds while it runs: the frames step the copy in the element, read in order with the
         // others, and the move gets its state back before anything else deals with it (see
-        // MoveBy::State). Null otherwise.
+        // MoveBy::State). Null otherwise, and `moveState` then empty (all zero).
         MoveBy* move = nullptr;
         MoveBy::State moveState{};
         Node* target;
@@ -70,6 +70,9 @@ class ActionManager {
         void returnMove();
     };
 
+    // Steps the held moves of elements [from, to) that go on without ending, in order, up to the first
+    // element that needs more; returns its index, or `to`.
+    size_t advanceHeldMoves(size_t from, size_t to, double frame);
     // Asks the first action of element `element` again what it hands its time to.
     void refreshInterval(size_t element);
     // Steps the actions in slots [from, to) of element `element` the full way, and drops those done.

@@ -42,7 +42,11 @@ class MoveBy : public ActionInterval {
     void setState(const State& state);
     // Advances `state` by dt and moves the target, whose position is `position`, as advanceWithin()
     // and update() do, to the same bit; returns false and changes nothing when that would end the move.
-    static bool advanceState(State& state, Vec2& position, double dt);
+    static bool advanceState(State& state, Vec2& position, double dt) {
+        return advanceState(state, position, dt, dt + ACTION_TIME_EPSILON);
+    }
+    // The same, with dt + ACTION_TIME_EPSILON worked out by a caller that advances many states by dt.
+    static bool advanceState(State& state, Vec2& position, double dt, double tolerantDt);
 
   protected:
     MoveBy(float duration, const Vec2& delta) : ActionInterval(duration), _delta(delta) {}
@@ -54,9 +58,9 @@ class MoveBy : public ActionInterval {
     Vec2 _previousPosition;
 };
 
-inline bool MoveBy::advanceState(State& state, Vec2& position, double dt) {
+inline bool MoveBy::advanceState(State& state, Vec2& position, double dt, double tolerantDt) {
     // advanceWithin() and then update() and moveToOffset(), step for step on the copy.
-    if (dt + ACTION_TIME_EPSILON >= state.duration - state.elapsed) {
+    if (tolerantDt >= state.duration - state.elapsed) {
         return false;
     }
     state.elapsed += dt;

@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
+#include "engine/action/action_manager.h"
+#include "engine/action/colour_actions.h"
 #include "engine/action/composite_actions.h"
 #include "engine/action/instant_actions.h"
 #include "engine/action/transform_actions.h"
@@ -187,6 +191,37 @@ TEST_F(ActionManagerTest, AMoveStoppedHalfwayHasItsStateBackAndRunsAgainFromTheS
     steps(10, 0.1f);
     EXPECT_NEAR(node->getPositionX(), 130, 1e-3f);
     EXPECT_EQ(node->getNumberOfRunningActions(), 0u);
+}
+
+// Nodes whose running action is no move (a fade, a move that has ended and left a delay, a stopped
+// move beside a delay) stay where they are whatever frames the manager is given, beside nodes that
+// move, and a frame that runs backwards or is no number moves nothing.
+TEST_F(ActionManagerTest, NodesWithoutARunningMoveNeverMove) {
+    Node* fading = addNode();
+    fading->runAction(FadeOut::create(5.0f));
+    Node* arrived = addNode();
+    arrived->runAction(Sequence::create(MoveBy::create(0.1f, {10, 0}), DelayTime::create(5.0f)));
+    Node* stopped = addNode();
+    RefPtr<Action> stoppedMove = MoveBy::create(1.0f, {10, 0});
+    stopped->runAction(stoppedMove.get());
+    stopped->runAction(DelayTime::create(5.0f));
+    Node* moving = addNode();
+    moving->runAction(backAndForth());
+    steps({0.05f, 0.1f});
+    stopped->stopAction(stoppedMove.get());
+    const Vec2 arrivedAt = arrived->getPosition();
+    const Vec2 stoppedAt = stopped->getPosition();
+    EXPECT_EQ(arrivedAt, Vec2(10, 0));
+    ActionManager* manager = director->getActionManager();
+    for (float dt : {0.0f, 1.0f / 60, -1.0f, std::numeric_limits<float>::quiet_NaN(), 0.25f}) {
+        manager->update(dt);
+        EXPECT_EQ(fading->getPosition(), Vec2(0, 0)) << dt;
+        EXPECT_EQ(arrived->getPosition(), arrivedAt) << dt;
+        EXPECT_EQ(stopped->getPosition(), stoppedAt) << dt;
+        EXPECT_FALSE(std::isnan(moving->getPositionX())) << dt;
+    }
+    EXPECT_GT(fading->getOpacity(), 0);
+    EXPECT_LT(fading->getOpacity(), 255);
 }
 
 }  // namespace
