@@ -1,6 +1,7 @@
 #include "engine/action/action_manager.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <utility>
 
@@ -231,6 +232,36 @@ void ActionManager::compact() {
     }
 }
 
+namespace {
+
+// How many elements past one whose held move ends update() looks for others that end in the same
+// frame, to ask for their memory early.
+constexpr size_t LOOKAHEAD = 8;
+
+}  // namespace
+
+void ActionManager::prefetchEndingMoves(size_t from, size_t to, double frame) const {
+    // A held move reads nothing but the element and its placement until its last frame; then its
+    // step goes through the actions that hold it and reaches the node, memory that the processor
+    // cannot guess and would wait for element after element. Moves started together end together.
+    double tolerantFrame = frame + ACTION_TIME_EPSILON;
+    for (size_t i = from; i < to; ++i) {
+        const Element& element = _elements[i];
+        if (!element.move || tolerantFrame < element.moveState.duration - element.moveState.elapsed) {
+            continue;
+        }
+        // The actions around a move are mostly made with it, just before the outermost one.
+        auto first = reinterpret_cast<uintptr_t>(element.first.get());
+        for (int line = -5; line <= 1; ++line) {
+            __builtin_prefetch(reinterpret_cast<const void*>(first + line * 64));
+        }
+        auto move = reinterpret_cast<uintptr_t>(element.move);
+        __builtin_prefetch(element.move);
+        __builtin_prefetch(reinterpret_cast<const void*>(move + 63));
+        __builtin_prefetch(element.target);
+    }
+}
+
 size_t ActionManager::advanceHeldMoves(size_t from, size_t to, double frame) {
     // Nothing in here can add, remove or move an element, so the loop keeps all it needs in
     // registers.
@@ -261,6 +292,7 @@ void ActionManager::update(float dt) {
     _updating = true;
     double frame = dt;
     size_t elementCount = _elements.size();
+    size_t prefetchedTo = 0;
     for (size_t i = advanceHeldMoves(0, elementCount, frame); i < elementCount;
          i = advanceHeldMoves(i + 1, elementCount, frame)) {
         Element& element = _elements[i];
@@ -278,6 +310,11 @@ void ActionManager::update(float dt) {
                     stepSlots(i, 1, element.slotCount(), dt);
                 }
             } else {
+                if (prefetchedTo < i + 1 + LOOKAHEAD) {
+                    size_t from = std::max(prefetchedTo, i + 1);
+                    prefetchedTo = std::min(i + 1 + LOOKAHEAD, elementCount);
+                    prefetchEndingMoves(from, prefetchedTo, frame);
+                }
                 element.returnMove();  // its last step is a full one, through the composites
                 stepSlots(i, 0, element.slotCount(), dt);
             }

@@ -70,6 +70,10 @@ class ActionManager {
         void returnMove();
     };
 
+    // Asks for the memory that the last steps of the moves held in elements [from, to) read, of those
+    // that end in a frame of `frame` seconds. Kept from interprocedural optimization: the compiler
+    // finds a function that only prefetches free of effects, and drops the calls.
+    [[gnu::noipa]] void prefetchEndingMoves(size_t from, size_t to, double frame) const;
     // Steps the held moves of elements [from, to) that go on without ending, in order, up to the first
     // element that needs more; returns its index, or `to`.
     size_t advanceHeldMoves(size_t from, size_t to, double frame);
