@@ -18,41 +18,45 @@ void ActionManager::Element::add(Action* action) {
     more->emplace_back(action);
 }
 
-void ActionManager::Element::dropRemoved() {
-    if (!more) {
+void ActionManager::dropRemoved(size_t index) {
+    Element& element = _elements[index];
+    if (!element.more) {
         return;
     }
-    std::erase_if(*more, [](const RefPtr<Action>& a) { return !a; });
-    if (!first && !more->empty()) {
-        first = std::move(more->front());
-        more->erase(more->begin());
-        setFirstInterval(first->getRunningInterval());
+    std::erase_if(*element.more, [](const RefPtr<Action>& a) { return !a; });
+    if (!element.first && !element.more->empty()) {
+        element.first = std::move(element.more->front());
+        element.more->erase(element.more->begin());
+        setFirstInterval(index, element.first->getRunningInterval());
     }
-    if (more->empty()) {
-        more.reset();
+    if (element.more->empty()) {
+        element.more.reset();
+        _held[index].more = false;
     }
 }
 
-void ActionManager::Element::returnMove() {
-    if (move) {
-        move->setState(moveState);
-        move = nullptr;
+void ActionManager::returnMove(size_t element) {
+    Element& e = _elements[element];
+    if (e.move) {
+        e.move->setState(_held[element].moveState);
+        e.move = nullptr;
         // A state of no duration never advances: update() takes elements without a held move to
         // its general path by the same test as moves that end.
-        moveState = {};
+        _held[element].moveState = {};
     }
 }
 
-void ActionManager::Element::setFirstInterval(ActionInterval* interval) {
+void ActionManager::setFirstInterval(size_t element, ActionInterval* interval) {
     MoveBy* straight = interval && !interval->isDone() ? interval->asStraightMove() : nullptr;
-    if (straight && straight == move) {
+    Element& e = _elements[element];
+    if (straight && straight == e.move) {
         return;  // the same move goes on: the copy is the newer state
     }
-    returnMove();
-    firstInterval = interval;
+    returnMove(element);
+    e.firstInterval = interval;
     if (straight) {
-        move = straight;
-        straight->copyState(moveState);
+        e.move = straight;
+        straight->copyState(_held[element].moveState);
     }
 }
 
@@ -71,10 +75,12 @@ void ActionManager::addAction(Action* action, Node* target) {
     auto [it, added] = _byTarget.try_emplace(target, _elements.size());
     if (added) {
         target->retain();
-        _elements.push_back(Element{target->getPlacement(), nullptr, {}, target, nullptr, action, nullptr});
+        _elements.push_back(Element{nullptr, target, nullptr, action, nullptr});
+        _held.push_back(Held{target->getPlacement()});
     } else {
         // An element in the map always holds its first slot, used or emptied.
         _elements[it->second].add(action);
+        _held[it->second].more = true;
     }
     action->startWithTarget(target);
     // Started, the action knows its running part. The start may have reached back into this manager.
@@ -84,13 +90,13 @@ void ActionManager::addAction(Action* action, Node* target) {
 }
 
 void ActionManager::refreshInterval(size_t element) {
-    Element& e = _elements[element];
-    e.setFirstInterval(e.first ? e.first->getRunningInterval() : nullptr);
+    const Element& e = _elements[element];
+    setFirstInterval(element, e.first ? e.first->getRunningInterval() : nullptr);
 }
 
 void ActionManager::stopAndDrop(size_t element, size_t slot) {
     if (slot == 0) {
-        _elements[element].setFirstInterval(nullptr);
+        setFirstInterval(element, nullptr);
     }
     RefPtr<Action> action = std::move(_elements[element].slot(slot));
     markDirty(element);
@@ -213,8 +219,8 @@ void ActionManager::compact() {
     _dirtyElements.erase(std::unique(_dirtyElements.begin(), _dirtyElements.end()), _dirtyElements.end());
     std::vector<Node*> released;
     for (size_t index : _dirtyElements) {
+        dropRemoved(index);
         Element& element = _elements[index];
-        element.dropRemoved();
         if (!element.empty()) {
             continue;
         }
@@ -222,9 +228,11 @@ void ActionManager::compact() {
         _byTarget.erase(element.target);
         if (index + 1 != _elements.size()) {
             element = std::move(_elements.back());
+            _held[index] = _held.back();
             _byTarget[element.target] = index;
         }
         _elements.pop_back();
+        _held.pop_back();
     }
     _dirtyElements.clear();
     for (Node* target : released) {
@@ -247,7 +255,8 @@ void ActionManager::prefetchEndingMoves(size_t from, size_t to, double frame) co
     double tolerantFrame = frame + ACTION_TIME_EPSILON;
     for (size_t i = from; i < to; ++i) {
         const Element& element = _elements[i];
-        if (!element.move || tolerantFrame < element.moveState.duration - element.moveState.elapsed) {
+        const MoveBy::State& state = _held[i].moveState;
+        if (!element.move || tolerantFrame < state.duration - state.elapsed) {
             continue;
         }
         // The actions around a move are mostly made with it, just before the outermost one.
@@ -265,10 +274,10 @@ void ActionManager::prefetchEndingMoves(size_t from, size_t to, double frame) co
 size_t ActionManager::advanceHeldMoves(size_t from, size_t to, double frame) {
     // Nothing in here can add, remove or move an element, so the loop keeps all it needs in
     // registers.
-    Element* elements = _elements.data();
+    Held* elements = _held.data();
     double tolerantFrame = frame + ACTION_TIME_EPSILON;
     for (size_t i = from; i < to; ++i) {
-        Element& element = elements[i];
+        Held& element = elements[i];
         NodePlacement* placement = element.placement;
         if (!placement->running) {
             continue;
@@ -295,17 +304,18 @@ void ActionManager::update(float dt) {
     size_t prefetchedTo = 0;
     for (size_t i = advanceHeldMoves(0, elementCount, frame); i < elementCount;
          i = advanceHeldMoves(i + 1, elementCount, frame)) {
-        Element& element = _elements[i];
-        if (!element.placement->running) {
+        Held& held = _held[i];
+        if (!held.placement->running) {
             continue;
         }
+        Element& element = _elements[i];
         // Actions added to the target during its steps first run in the next frame: the slots to
         // step are counted before any step.
         //
         // The common frame: the first action's running interval goes on without ending, and the
         // composites around it would only pass the time through. A held move runs no other code.
         if (element.move) {
-            if (MoveBy::advanceState(element.moveState, element.placement->position, frame)) {
+            if (MoveBy::advanceState(held.moveState, held.placement->position, frame)) {
                 if (element.more) {
                     stepSlots(i, 1, element.slotCount(), dt);
                 }
@@ -315,7 +325,7 @@ void ActionManager::update(float dt) {
                     prefetchedTo = std::min(i + 1 + LOOKAHEAD, elementCount);
                     prefetchEndingMoves(from, prefetchedTo, frame);
                 }
-                element.returnMove();  // its last step is a full one, through the composites
+                returnMove(i);  // its last step is a full one, through the composites
                 stepSlots(i, 0, element.slotCount(), dt);
             }
             continue;
@@ -350,7 +360,7 @@ void ActionManager::stepSlots(size_t element, size_t from, size_t to, float dt) 
         }
         if (action->isDone()) {
             if (j == 0) {
-                _elements[element].setFirstInterval(nullptr);
+                setFirstInterval(element, nullptr);
             }
             RefPtr<Action> done = std::move(_elements[element].slot(j));
             markDirty(element);

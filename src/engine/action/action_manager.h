@@ -38,17 +38,13 @@ class ActionManager {
 
   private:
     // The actions of one target, in the order they were added. A slot is null where an action was
-    // removed and the element not yet compacted. Elements lie side by side and most nodes run one
-    // action at a time, so the first slot lives in the element, with what a frame needs first.
+    // removed and the element not yet compacted. Most nodes run one action at a time, so the first
+    // slot lives in the element.
     struct Element {
-        // The target's position and running flag (see NodePlacement).
-        NodePlacement* placement;
-        // When the first slot's running interval is a straight move, the move whose state `moveState`
-        // holds while it runs: the frames step the copy in the element, read in order with the
-        // others, and the move gets its state back before anything else deals with it (see
-        // MoveBy::State). Null otherwise, and `moveState` then empty (all zero).
+        // When the first slot's running interval is a straight move, the move whose state the held
+        // part of the element (see Held) holds while it runs: the frames step the copy, and the move
+        // gets its state back before anything else deals with it (see MoveBy::State). Null otherwise.
         MoveBy* move = nullptr;
-        MoveBy::State moveState{};
         Node* target;
         // What the first action hands its time to (see Action::getRunningInterval); null when none or
         // when the first slot is empty. Kept up to date after every full step of the first action.
@@ -61,15 +57,26 @@ class ActionManager {
         RefPtr<Action>& slot(size_t index) { return index == 0 ? first : (*more)[index - 1]; }
         const RefPtr<Action>& slot(size_t index) const { return index == 0 ? first : (*more)[index - 1]; }
         void add(Action* action);
-        // Drops the null slots, keeping the order of the others.
-        void dropRemoved();
         bool empty() const { return !first && !more; }
-        // Sets the first slot's running interval, handing the state of a move held so far back to it.
-        void setFirstInterval(ActionInterval* interval);
-        // Hands the state of the move held back to it, and holds none.
-        void returnMove();
+    };
+    // All that a common frame reads of the element of the same index, side by side with the others in
+    // a vector of its own, so that a frame reads no more memory than it needs.
+    struct Held {
+        // The target's position and running flag (see NodePlacement).
+        NodePlacement* placement;
+        // The state of the element's held move; empty (all zero) when it holds none.
+        MoveBy::State moveState{};
+        // The element has a second slot.
+        bool more = false;
     };
 
+    // Sets the first slot's running interval of element `element`, handing the state of a move held
+    // so far back to it.
+    void setFirstInterval(size_t element, ActionInterval* interval);
+    // Hands the state of the move held for element `element` back to it, and holds none.
+    void returnMove(size_t element);
+    // Drops the null slots of element `element`, keeping the order of the others.
+    void dropRemoved(size_t element);
     // Asks for the memory that the last steps of the moves held in elements [from, to) read, of those
     // that end in a frame of `frame` seconds. Kept from interprocedural optimization: the compiler
     // finds a function that only prefetches free of effects, and drops the calls.
@@ -91,6 +98,7 @@ class ActionManager {
     // Indices into it stay valid until a compaction, which never runs during an update; an update
     // still looks an element up again after each step, as a step may add elements (and so move them).
     std::vector<Element> _elements;
+    std::vector<Held> _held;  // one for each element, at the same index
     std::unordered_map<const Node*, size_t> _byTarget;
     std::vector<size_t> _dirtyElements;  // elements with emptied slots; may repeat
     // Actions removed during an update, kept alive until it ends: one may be in the middle of its step.
