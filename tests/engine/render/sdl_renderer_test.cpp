@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace engine::render {
 namespace {
@@ -336,6 +337,84 @@ TEST_F(HeadlessRenderer, PicturesWithEmptyRowsAndColumnsLandWhereTheWholePicture
                 }
             }
         }
+}
+
+// Translucent pictures drawn at their own size are blended in place: every pixel of the output is
+// what blending the picture at its place gives, where it reaches past each edge of the output, where a
+// clip cuts it and where it is wholly outside, on whole and on fractional pixels. (Screenshots are
+// opaque, whatever the output's alpha.)
+TEST_F(HeadlessRenderer, TranslucentPicturesReachingPastTheOutputOrAClipBlendTheirInsidePart) {
+    // 6 x 6 pixels, each its own colour at its own partial alpha, with a transparent and an opaque one.
+    RgbaImage picture{6, 6, {}};
+    for (int i = 0; i < 36; ++i) {
+        const uint8_t alpha = i == 7 ? 0 : (i == 14 ? 255 : static_cast<uint8_t>(40 + i * 5));
+        const uint8_t pixel[4] = {static_cast<uint8_t>(i * 7), static_cast<uint8_t>(255 - i * 6),
+                                  static_cast<uint8_t>(i * 3 + 20), alpha};
+        picture.pixels.insert(picture.pixels.end(), pixel, pixel + 4);
+    }
+    Texture* texture = Texture::createWithImage(RgbaImage(picture));
+    struct Placement {
+        float x, y;    // design units, bottom left; two pixels a unit
+        bool clipped;  // inside the clip rectangle (design 10..20 by 20..40)
+    };
+    const Placement placements[] = {
+        {-1.25f, 20, false}, {20, -2.25f, false}, {30.5f, 40, false}, {5, 62, false},
+        {9, 19, true},       {18, 38, true},      {0, 0, true},       {12.25f, 30.75f, false},
+    };
+    const Color4B background{30, 60, 90, 255};
+    _renderer->beginFrame(background);
+    const AffineTransform id = AffineTransform::identity();
+    for (const Placement& p : placements) {
+        if (p.clipped) {
+            _renderer->pushClipRect(Rect(10, 20, 10, 20));
+        }
+        _renderer->drawTexture(*texture, Rect(0, 0, 6, 6), id, Rect(p.x, p.y, 3, 3), {255, 255, 255, 255},
+                               false, false);
+        if (p.clipped) {
+            _renderer->popClipRect();
+        }
+    }
+    RgbaImage image = frame();
+
+    std::vector<Pixel> expected(64 * 128, Pixel{background.r, background.g, background.b, 255});
+    for (const Placement& p : placements) {
+        // The picture's top left pixel; fractions are dropped as the output's copy drops them.
+        const int left = static_cast<int>(2 * p.x);
+        const int top = static_cast<int>(128 - 2 * p.y - 6);
+        for (int row = 0; row < 6; ++row) {
+            for (int column = 0; column < 6; ++column) {
+                const int x = left + column;
+                const int y = top + row;
+                if (x < 0 || x >= 64 || y < 0 || y >= 128 ||
+                    (p.clipped && (x < 20 || x >= 40 || y < 48 || y >= 88))) {
+                    continue;
+                }
+                const uint8_t* s = &picture.pixels[static_cast<size_t>(row * 6 + column) * 4];
+                Pixel& d = expected[static_cast<size_t>(y) * 64 + x];
+                const int a = s[3];
+                if (a == 255) {
+                    d = {s[0], s[1], s[2], 255};
+                } else if (a > 0) {
+                    for (int c = 0; c < 3; ++c) {
+                        d[c] = (s[c] * a >> 8) + (d[c] * (255 - a) >> 8);
+                    }
+                }
+            }
+        }
+    }
+    int wrong = 0;
+    for (int y = 0; y < 128; ++y) {
+        for (int x = 0; x < 64; ++x) {
+            const Pixel got = at(image, x, y);
+            const Pixel& want = expected[static_cast<size_t>(y) * 64 + x];
+            if (got != want && ++wrong <= 5) {
+                ADD_FAILURE() << "pixel " << x << "," << y << ": " << got[0] << "," << got[1] << "," << got[2]
+                              << "," << got[3] << " instead of " << want[0] << "," << want[1] << ","
+                              << want[2] << "," << want[3];
+            }
+        }
+    }
+    EXPECT_EQ(wrong, 0);
 }
 
 TEST(TextureUpload, FollowsNewPixelsAndOutlivesItsRenderer) {

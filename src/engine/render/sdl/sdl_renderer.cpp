@@ -7,6 +7,7 @@
 
 #include "engine/base/log.h"
 #include "engine/render/image_io.h"
+#include "engine/render/sdl/pixel_blend.h"
 
 namespace engine::render {
 
@@ -99,9 +100,10 @@ class SdlBackendTexture : public BackendTexture {
             *oldest = std::move(_derived.back());
             _derived.pop_back();
         }
+        // Streaming, as the headless renderer's textures are (copies are made for it alone).
         SDL_Texture* made = reusable ? reusable
                                      : SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888,
-                                                         SDL_TEXTUREACCESS_STATIC, width, height);
+                                                         SDL_TEXTUREACCESS_STREAMING, width, height);
         if (!made) {
             return nullptr;
         }
@@ -380,8 +382,10 @@ SdlBackendTexture* SdlRenderer::backendFor(const Texture& texture) {
     // Uploaded in the layout of the headless surface, so that the software blitter copies and blends
     // without converting every pixel of every draw.
     const RgbaImage& image = texture.getImage();
-    SDL_Texture* uploaded = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
-                                              image.width, image.height);
+    // Headless, streaming: its pixels can then be read in place (see blendOverOutput).
+    SDL_Texture* uploaded = SDL_CreateTexture(
+        _renderer, SDL_PIXELFORMAT_ARGB8888,
+        isHeadless() ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC, image.width, image.height);
     if (!uploaded) {
         log::write(log::Level::Error, "render", std::string("cannot create a texture: ") + SDL_GetError());
         return nullptr;
@@ -518,6 +522,9 @@ void SdlRenderer::drawStraight(const Texture& texture, SdlBackendTexture& backen
                                std::fabs(dst.h - static_cast<float>(src.h)) < 1e-3f &&
                                dst.x == std::round(dst.x) && dst.y == std::round(dst.y);
     auto draw = [&](SDL_BlendMode blend, const SDL_Rect& part, const SDL_FRect& where) {
+        if (blend == SDL_BLENDMODE_BLEND && (copy || !tinted) && blendOverOutput(from, part, where)) {
+            return;
+        }
         if (copy) {
             SDL_SetTextureBlendMode(from, blend);
         } else {
@@ -541,6 +548,50 @@ void SdlRenderer::drawStraight(const Texture& texture, SdlBackendTexture& backen
                         static_cast<float>(band.columns), static_cast<float>(band.rows)};
         draw(band.opacity == Texture::RowOpacity::Opaque ? opaqueMode : mode, part, where);
     }
+}
+
+bool SdlRenderer::blendOverOutput(SDL_Texture* from, const SDL_Rect& part, const SDL_FRect& where) {
+    // The software renderer's copy at the same size: the destination's fractions dropped, the source
+    // kept inside its texture, then both cut to the clip rectangle and the output.
+    SDL_Rect to{static_cast<int>(where.x), static_cast<int>(where.y), static_cast<int>(where.w),
+                static_cast<int>(where.h)};
+    int textureWidth = 0;
+    int textureHeight = 0;
+    if (!isHeadless() || SDL_GetRenderTarget(_renderer) != nullptr || part.w != to.w || part.h != to.h ||
+        SDL_QueryTexture(from, nullptr, nullptr, &textureWidth, &textureHeight) != 0 || part.x < 0 ||
+        part.y < 0 || part.x > textureWidth - part.w || part.y > textureHeight - part.h) {
+        return false;
+    }
+    SDL_Rect clip{0, 0, _surface->w, _surface->h};
+    if (SDL_RenderIsClipEnabled(_renderer)) {
+        SDL_Rect set;
+        SDL_RenderGetClipRect(_renderer, &set);
+        if (!SDL_IntersectRect(&clip, &set, &clip)) {
+            return true;  // nothing of the output shows
+        }
+    }
+    SDL_Rect shown;
+    if (!SDL_IntersectRect(&to, &clip, &shown)) {
+        return true;
+    }
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(from, nullptr, &pixels, &pitch) != 0) {
+        return false;  // not a streaming texture
+    }
+    if (SDL_RenderFlush(_renderer) != 0 || SDL_MUSTLOCK(_surface)) {
+        SDL_UnlockTexture(from);
+        return false;
+    }
+    const auto* source = static_cast<const uint32_t*>(pixels) +
+                         static_cast<size_t>(part.y + shown.y - to.y) * (pitch / 4) +
+                         (part.x + shown.x - to.x);
+    auto* target = static_cast<uint32_t*>(_surface->pixels) +
+                   static_cast<size_t>(shown.y) * (_surface->pitch / 4) + shown.x;
+    blendPixelsOver(source, static_cast<size_t>(pitch / 4), target, static_cast<size_t>(_surface->pitch / 4),
+                    shown.w, shown.h);
+    SDL_UnlockTexture(from);
+    return true;
 }
 
 void SdlRenderer::drawTriangles(const Texture& texture, std::span<const Vertex> vertices) {

@@ -1,0 +1,99 @@
+#include "engine/render/sdl/pixel_blend.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace engine::render {
+
+namespace {
+
+uint32_t blendPixel(uint32_t s, uint32_t t) {
+    const uint32_t a = s >> 24;
+    if (a == 0) {
+        return t;
+    }
+    if (a == 255) {
+        return s;
+    }
+    const uint32_t keep = 255 - a;
+    uint32_t out = 0;
+    for (int shift = 0; shift < 24; shift += 8) {
+        const uint32_t sc = (s >> shift) & 0xff;
+        const uint32_t tc = (t >> shift) & 0xff;
+        out |= ((sc * a >> 8) + (tc * keep >> 8)) << shift;
+    }
+    const uint32_t ta = t >> 24;
+    return out | (((a * 255 >> 8) + (ta * keep >> 8)) << 24);
+}
+
+#if defined(__SSE2__)
+
+// Two pixels widened to 16 bits a channel, blended as blendPixel() does.
+__m128i blendWide(__m128i s, __m128i t, __m128i alphaLanes) {
+    const __m128i all = _mm_set1_epi16(0xff);
+    // The source is weighed by its alpha in the colour channels and by 255 in the alpha channel.
+    __m128i alpha =
+        _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
+    __m128i weight = _mm_or_si128(_mm_andnot_si128(alphaLanes, alpha), _mm_and_si128(alphaLanes, all));
+    __m128i keep = _mm_xor_si128(alpha, all);
+    return _mm_add_epi16(_mm_srli_epi16(_mm_mullo_epi16(s, weight), 8),
+                         _mm_srli_epi16(_mm_mullo_epi16(t, keep), 8));
+}
+
+void blendRow(const uint32_t* source, uint32_t* target, int width) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i full = _mm_set1_epi32(static_cast<int>(0xff000000u));
+    // The alpha channel of each of two pixels widened to 16 bits a channel.
+    const __m128i alphaLanes = _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0);
+    int i = 0;
+    for (; i + 4 <= width; i += 4) {
+        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + i));
+        const __m128i sourceAlpha = _mm_and_si128(s, full);
+        const __m128i transparent = _mm_cmpeq_epi32(sourceAlpha, zero);
+        const __m128i opaque = _mm_cmpeq_epi32(sourceAlpha, full);
+        const int transparentMask = _mm_movemask_epi8(transparent);
+        if (transparentMask == 0xffff) {
+            continue;
+        }
+        const int opaqueMask = _mm_movemask_epi8(opaque);
+        if (opaqueMask == 0xffff) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(target + i), s);
+            continue;
+        }
+        const __m128i t = _mm_loadu_si128(reinterpret_cast<const __m128i*>(target + i));
+        const __m128i low = blendWide(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(t, zero), alphaLanes);
+        const __m128i high = blendWide(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(t, zero), alphaLanes);
+        __m128i out = _mm_packus_epi16(low, high);
+        out = _mm_or_si128(_mm_and_si128(opaque, s), _mm_andnot_si128(opaque, out));
+        out = _mm_or_si128(_mm_and_si128(transparent, t), _mm_andnot_si128(transparent, out));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(target + i), out);
+    }
+    for (; i < width; ++i) {
+        target[i] = blendPixel(source[i], target[i]);
+    }
+}
+
+#else
+
+void blendRow(const uint32_t* source, uint32_t* target, int width) {
+    for (int i = 0; i < width; ++i) {
+        target[i] = blendPixel(source[i], target[i]);
+    }
+}
+
+#endif
+
+}  // namespace
+
+void blendPixelsOver(const uint32_t* source, size_t sourceStride, uint32_t* target, size_t targetStride,
+                     int width, int height) {
+    if (width <= 0) {
+        return;
+    }
+    for (int row = 0; row < height; ++row) {
+        blendRow(source + row * sourceStride, target + row * targetStride, width);
+    }
+}
+
+}  // namespace engine::render

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace engine::render {
+
+// Draws `height` rows of `width` pixels of `source` over `target`, both 32-bit ARGB (alpha in the top
+// byte), by the source's alpha, to the same bit as the software renderer's own blitter for such
+// pixels: a transparent pixel leaves the target, an opaque one replaces it, and otherwise each colour
+// channel becomes (s * a >> 8) + (t * (255 - a) >> 8) and the alpha (a * 255 >> 8) + (t * (255 - a) >> 8).
+// Strides are in pixels. Several pixels at a time where the processor allows.
+void blendPixelsOver(const uint32_t* source, size_t sourceStride, uint32_t* target, size_t targetStride,
+                     int width, int height);
+
+}  // namespace engine::render

@@ -1,0 +1,65 @@
+#include "engine/render/sdl/pixel_blend.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <random>
+#include <vector>
+
+namespace engine::render {
+namespace {
+
+// The blend matches SDL's own blitter for ARGB pixels with alpha to the bit: every alpha over a
+// spread of colours, the transparent and opaque shortcuts, rows whose length is no multiple of the
+// pixels done at a time, and strides wider than the rows.
+TEST(PixelBlend, MatchesSdlsBlitterToTheBit) {
+    constexpr int WIDTH = 67;
+    constexpr int HEIGHT = 300;
+    constexpr int SOURCE_STRIDE = WIDTH + 5;
+    constexpr int TARGET_STRIDE = WIDTH + 3;
+    std::mt19937 random(7);
+    std::vector<uint32_t> source(static_cast<size_t>(SOURCE_STRIDE) * HEIGHT);
+    std::vector<uint32_t> target(static_cast<size_t>(TARGET_STRIDE) * HEIGHT);
+    for (size_t i = 0; i < source.size(); ++i) {
+        uint32_t alpha = i % 5 == 0 ? 0 : (i % 7 == 0 ? 255 : (i / 3) % 256);
+        // Runs of fully transparent and fully opaque pixels too, as pictures have them.
+        if ((i / 8) % 6 == 1) {
+            alpha = 0;
+        } else if ((i / 8) % 6 == 2) {
+            alpha = 255;
+        }
+        source[i] = (alpha << 24) | (random() & 0xffffff);
+    }
+    for (uint32_t& pixel : target) {
+        pixel = random();
+    }
+
+    SDL_Surface* from = SDL_CreateRGBSurfaceWithFormatFrom(source.data(), WIDTH, HEIGHT, 32,
+                                                           SOURCE_STRIDE * 4, SDL_PIXELFORMAT_ARGB8888);
+    std::vector<uint32_t> expected = target;
+    SDL_Surface* to = SDL_CreateRGBSurfaceWithFormatFrom(expected.data(), WIDTH, HEIGHT, 32,
+                                                         TARGET_STRIDE * 4, SDL_PIXELFORMAT_ARGB8888);
+    ASSERT_TRUE(from && to) << SDL_GetError();
+    SDL_SetSurfaceBlendMode(from, SDL_BLENDMODE_BLEND);
+    ASSERT_EQ(SDL_BlitSurface(from, nullptr, to, nullptr), 0) << SDL_GetError();
+    SDL_FreeSurface(from);
+    SDL_FreeSurface(to);
+
+    blendPixelsOver(source.data(), SOURCE_STRIDE, target.data(), TARGET_STRIDE, WIDTH, HEIGHT);
+    int wrong = 0;
+    for (int y = 0; y < HEIGHT; ++y) {
+        for (int x = 0; x < TARGET_STRIDE; ++x) {
+            size_t i = static_cast<size_t>(y) * TARGET_STRIDE + x;
+            if (target[i] != expected[i] && ++wrong <= 5) {
+                ADD_FAILURE() << "pixel " << x << "," << y << ": " << std::hex << target[i] << " instead of "
+                              << expected[i] << " (source "
+                              << source[static_cast<size_t>(y) * SOURCE_STRIDE + x] << ")";
+            }
+        }
+    }
+    EXPECT_EQ(wrong, 0);
+}
+
+}  // namespace
+}  // namespace engine::render
