@@ -1,5 +1,7 @@
 #include "engine/render/sdl/pixel_blend.h"
 
+#include <algorithm>
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -91,7 +93,19 @@ void blendPixelsOver(const uint32_t* source, size_t sourceStride, uint32_t* targ
     if (width <= 0) {
         return;
     }
+    // Rows of a picture and of the output lie a stride apart, too far for the processor to guess them
+    // from a short row: the rows a little ahead are asked for while this one is blended.
+    constexpr int AHEAD = 4;
+    const size_t rowBytes = static_cast<size_t>(width) * 4;
     for (int row = 0; row < height; ++row) {
+        if (row + AHEAD < height) {
+            const auto* nextSource = reinterpret_cast<const char*>(source + (row + AHEAD) * sourceStride);
+            const auto* nextTarget = reinterpret_cast<const char*>(target + (row + AHEAD) * targetStride);
+            for (size_t offset = 0; offset < rowBytes + 63; offset += 64) {
+                __builtin_prefetch(nextSource + std::min(offset, rowBytes - 1));
+                __builtin_prefetch(nextTarget + std::min(offset, rowBytes - 1), 1);
+            }
+        }
         blendRow(source + row * sourceStride, target + row * targetStride, width);
     }
 }
