@@ -274,18 +274,17 @@ void ActionManager::prefetchEndingMoves(size_t from, size_t to, double frame) co
 size_t ActionManager::advanceHeldMoves(size_t from, size_t to, double frame) {
     // Nothing in here can add, remove or move an element, so the loop keeps all it needs in
     // registers.
-    Held* elements = _held.data();
+    Held* all = _held.data();
     double tolerantFrame = frame + ACTION_TIME_EPSILON;
     for (size_t i = from; i < to; ++i) {
-        Held& element = elements[i];
-        NodePlacement* placement = element.placement;
+        Held& held = all[i];
+        NodePlacement* placement = held.placement;
         if (!placement->running) {
             continue;
         }
         // Fails for an element that holds no move, as for a held move that would end (see
-        // Element::returnMove), and for an element with more actions (which go on after the first).
-        if (element.more ||
-            !MoveBy::advanceState(element.moveState, placement->position, frame, tolerantFrame)) {
+        // returnMove()), and for an element with more actions (which go on after the first).
+        if (held.more || !MoveBy::advanceState(held.moveState, placement->position, frame, tolerantFrame)) {
             return i;
         }
     }
