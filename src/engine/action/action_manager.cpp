@@ -303,10 +303,8 @@ void ActionManager::update(float dt) {
     size_t prefetchedTo = 0;
     for (size_t i = advanceHeldMoves(0, elementCount, frame); i < elementCount;
          i = advanceHeldMoves(i + 1, elementCount, frame)) {
+        // advanceHeldMoves() stops only at elements whose targets run.
         Held& held = _held[i];
-        if (!held.placement->running) {
-            continue;
-        }
         Element& element = _elements[i];
         // Actions added to the target during its steps first run in the next frame: the slots to
         // step are counted before any step.
