@@ -21,8 +21,8 @@
 #include "engine/render/texture_archive.h"
 #include "engine/scene/director.h"
 #include "engine/scene/scene.h"
+#include "scenes/common/ui.h"
 #include "scenes/game/game.h"
-#include "scenes/game/ui.h"
 #include "services/state_bridge.h"
 #include "state/data_manager.h"
 

@@ -3,9 +3,9 @@
 #include "engine/input/event_dispatcher.h"
 #include "engine/input/event_listener.h"
 #include "game_world.h"
-#include "scenes/game/header.h"
-#include "scenes/game/modal.h"
-#include "scenes/game/ui.h"
+#include "scenes/common/header.h"
+#include "scenes/common/modal.h"
+#include "scenes/common/ui.h"
 
 namespace app_test {
 namespace {

@@ -1,7 +1,7 @@
 #include "scenes/record/record.h"
 
 #include "engine/scene/scene.h"
-#include "scenes/game/ui.h"
+#include "scenes/common/ui.h"
 #include "state/medal_manager.h"
 
 engine::Scene* Record::createScene() {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "scenes/game/bar_screen.h"
+#include "scenes/common/bar_screen.h"
 
 namespace engine {
 class Scene;

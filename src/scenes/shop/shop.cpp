@@ -1,7 +1,7 @@
 #include "scenes/shop/shop.h"
 
 #include "engine/scene/scene.h"
-#include "scenes/game/ui.h"
+#include "scenes/common/ui.h"
 #include "services/native_code_launcher.h"
 #include "state/data_manager.h"
 

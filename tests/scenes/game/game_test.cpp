@@ -9,9 +9,9 @@
 #include "engine/nodes/menu_item_toggle.h"
 #include "engine/nodes/ui/scroll_view.h"
 #include "engine/platform/plist.h"
+#include "scenes/common/modal.h"
+#include "scenes/common/ui.h"
 #include "scenes/game/game.h"
-#include "scenes/game/modal.h"
-#include "scenes/game/ui.h"
 #include "services/native_code_launcher.h"
 #include "services/platform_host.h"
 

@@ -1,7 +1,7 @@
 #include <string>
 
-#include "scenes/game/login_bonus_window.h"
-#include "scenes/game/tazu_popup_window.h"
+#include "scenes/game/windows/login_bonus_window.h"
+#include "scenes/game/windows/tazu_popup_window.h"
 #include "services/translate_manager.h"
 #include "state/data_manager.h"
 #include "windows_fixture.h"

@@ -1,8 +1,8 @@
 #include <string>
 #include <vector>
 
-#include "scenes/game/movie_window.h"
-#include "scenes/game/reward_window.h"
+#include "scenes/game/windows/movie_window.h"
+#include "scenes/game/windows/reward_window.h"
 #include "services/audio_manager.h"
 #include "services/translate_manager.h"
 #include "state/data_manager.h"

@@ -4,9 +4,9 @@
 
 #include "engine/nodes/sprite.h"
 #include "engine/render/texture.h"
-#include "scenes/game/login_bonus_window.h"
 #include "scenes/game/tazu_banner.h"
-#include "scenes/game/tazu_popup_window.h"
+#include "scenes/game/windows/login_bonus_window.h"
+#include "scenes/game/windows/tazu_popup_window.h"
 #include "state/data_manager.h"
 #include "windows_fixture.h"
 

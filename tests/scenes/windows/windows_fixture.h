@@ -18,7 +18,7 @@
 #include "engine/render/image_io.h"
 #include "engine/scene/layer.h"
 #include "engine/scene/scene.h"
-#include "scenes/game/modal.h"
+#include "scenes/common/modal.h"
 #include "services/native_code_launcher.h"
 #include "services/platform_host.h"
 #include "services/tazu_ad_manager.h"

@@ -1,4 +1,4 @@
-#include "scenes/game/ui.h"
+#include "scenes/common/ui.h"
 
 #include "engine/base/log.h"
 #include "engine/nodes/menu.h"

@@ -1,13 +1,13 @@
-#include "scenes/game/bar_screen.h"
+#include "scenes/common/bar_screen.h"
 
 #include "engine/base/log.h"
 #include "engine/input/event_dispatcher.h"
 #include "engine/input/event_listener.h"
 #include "engine/nodes/sprite.h"
 #include "engine/scene/director.h"
+#include "scenes/common/header.h"
+#include "scenes/common/ui.h"
 #include "scenes/game/game.h"
-#include "scenes/game/header.h"
-#include "scenes/game/ui.h"
 #include "services/translate_manager.h"
 #include "state/data_manager.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "scenes/game/modal.h"
+#include "scenes/common/modal.h"
 
 namespace engine {
 class Node;

@@ -1,4 +1,4 @@
-#include "scenes/game/window_parts.h"
+#include "scenes/common/window_parts.h"
 
 #include "engine/action/composite_actions.h"
 #include "engine/action/instant_actions.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "scenes/game/modal.h"
+#include "scenes/common/modal.h"
 
 class TazuAdManager;
 

@@ -1,8 +1,8 @@
-#include "scenes/game/movie_window.h"
+#include "scenes/game/windows/movie_window.h"
 
 #include "engine/base/log.h"
 #include "engine/scene/node.h"
-#include "scenes/game/window_parts.h"
+#include "scenes/common/window_parts.h"
 #include "services/audio_manager.h"
 #include "services/native_code_launcher.h"
 #include "state/data_manager.h"

@@ -1,12 +1,12 @@
 #include <string>
 #include <vector>
 
-#include "castle_world.h"
 #include "engine/nodes/label.h"
 #include "engine/nodes/ui/scroll_view.h"
-#include "scenes/game/area_window.h"
+#include "scenes/common/ui.h"
+#include "scenes/game/castle_world.h"
 #include "scenes/game/game.h"
-#include "scenes/game/ui.h"
+#include "scenes/game/windows/area_window.h"
 #include "services/translate_manager.h"
 #include "story/scenario.h"
 

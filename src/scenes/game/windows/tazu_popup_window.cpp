@@ -1,8 +1,8 @@
-#include "scenes/game/tazu_popup_window.h"
+#include "scenes/game/windows/tazu_popup_window.h"
 
 #include "engine/base/log.h"
 #include "engine/scene/node.h"
-#include "scenes/game/window_parts.h"
+#include "scenes/common/window_parts.h"
 #include "services/native_code_launcher.h"
 #include "services/tazu_ad_manager.h"
 #include "state/data_manager.h"

@@ -1,9 +1,9 @@
-#include "scenes/game/login_bonus_window.h"
+#include "scenes/game/windows/login_bonus_window.h"
 
 #include "engine/base/log.h"
 #include "engine/scene/node.h"
-#include "scenes/game/tazu_popup_window.h"
-#include "scenes/game/window_parts.h"
+#include "scenes/common/window_parts.h"
+#include "scenes/game/windows/tazu_popup_window.h"
 #include "state/data_manager.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "scenes/game/modal.h"
+#include "scenes/common/modal.h"
 
 #include "engine/action/composite_actions.h"
 #include "engine/action/instant_actions.h"

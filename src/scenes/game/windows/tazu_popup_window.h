@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "scenes/game/modal.h"
+#include "scenes/common/modal.h"
 
 class TazuAdManager;
 

@@ -1,4 +1,4 @@
-#include "scenes/game/area_window.h"
+#include "scenes/game/windows/area_window.h"
 
 #include <cstdio>
 #include <string>
@@ -19,9 +19,9 @@
 #include "engine/nodes/ui/scroll_view.h"
 #include "engine/render/sprite_frame_cache.h"
 #include "engine/scene/director.h"
+#include "scenes/common/header.h"
+#include "scenes/common/ui.h"
 #include "scenes/game/game.h"
-#include "scenes/game/header.h"
-#include "scenes/game/ui.h"
 #include "services/audio_manager.h"
 #include "services/translate_manager.h"
 #include "state/data_manager.h"

@@ -1,4 +1,4 @@
-#include "scenes/game/header.h"
+#include "scenes/common/header.h"
 
 #include <cmath>
 

@@ -1,7 +1,7 @@
-#include "scenes/game/reward_window.h"
+#include "scenes/game/windows/reward_window.h"
 
 #include "engine/scene/node.h"
-#include "scenes/game/window_parts.h"
+#include "scenes/common/window_parts.h"
 #include "state/data_manager.h"
 
 namespace {
