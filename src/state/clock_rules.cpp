@@ -159,6 +159,10 @@ void DataManager::addSleepNum() {
     if (lastSave > time) {
         return;
     }
+    const uint64_t totalBefore = _totalCoinNum;
+    const uint64_t coinsBefore = _coinNum;
+    const int shieldsBefore = _useShieldNum;
+    const int64_t arrivalBefore = _nextPrincessTime;
     const int64_t arrival = _nextPrincessTime;
     if (arrival + PRINCESS_STAY >= time) {
         const int64_t away = time - lastSave;
@@ -196,5 +200,24 @@ void DataManager::addSleepNum() {
         setLocalNotification(visitEnd - PRINCESS_STAY);
         _nextPrincessTime = visitEnd - PRINCESS_STAY;
     }
+    reportOffline(time - lastSave, totalBefore, coinsBefore, shieldsBefore, arrivalBefore);
     save();
+}
+
+void DataManager::reportOffline(int64_t away, uint64_t totalBefore, uint64_t coinsBefore, int shieldsBefore,
+                                int64_t arrivalBefore) {
+    OfflineReport report;
+    report.awaySeconds = away;
+    report.earnedCoins = coin::subtract(_totalCoinNum, totalBefore);
+    // Coins only move by credits and takings here, so what the balance lacks of the credits was taken.
+    report.stolenCoins = coin::subtract(coin::add(coinsBefore, report.earnedCoins), _coinNum);
+    report.shieldsUsed = shieldsBefore - _useShieldNum;
+    report.princessVisits = _nextPrincessTime > arrivalBefore
+                                ? static_cast<int>(std::min<int64_t>(
+                                      (_nextPrincessTime - arrivalBefore) / PRINCESS_PERIOD, INT32_MAX))
+                                : 0;
+    const bool happened = report.earnedCoins > 0 || report.stolenCoins > 0 || report.shieldsUsed > 0;
+    if (away >= OFFLINE_REPORT_MIN_AWAY && happened) {
+        _offlineReport = report;
+    }
 }

@@ -1,5 +1,9 @@
 #include "state/data_manager.h"
 
+#include <utility>
+
+#include "state/save_backups.h"
+
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -302,6 +306,11 @@ void DataManager::load() {
             root = std::move(read);
         }
     }
+    // A save that is gone or broken while good backups exist is a lost save, not a new game.
+    _restoredBackupTime = 0;
+    if (!fileExists(path) || _brokenSaveFile) {
+        restoreFromBackup(root);
+    }
 
     const int64_t loadTime = now();
     _nextAdmobTime = loadTime + 60;
@@ -475,6 +484,26 @@ bool DataManager::keepBrokenSave() {
     return true;
 }
 
+bool DataManager::restoreFromBackup(PlistValue& root) {
+    PlistValue contents;
+    auto backup = SaveBackups(_writablePath).newestReadable(contents);
+    if (!backup) {
+        return false;
+    }
+    engine::log::warning("save file restored from the backup %s", backup->path.c_str());
+    root = std::move(contents);
+    _restoredBackupTime = backup->time;
+    return true;
+}
+
+int64_t DataManager::takeRestoredBackupTime() {
+    return std::exchange(_restoredBackupTime, 0);
+}
+
+std::optional<DataManager::OfflineReport> DataManager::takeOfflineReport() {
+    return std::exchange(_offlineReport, std::nullopt);
+}
+
 void DataManager::save() {
     if (_tutorialState < TUTORIAL_FINISHED) {
         return;
@@ -487,6 +516,8 @@ void DataManager::save() {
     std::string error;
     if (!engine::platform::savePlistFile(getSaveFilePath(), getSaveDictionary(), error)) {
         engine::log::warning("save failed: %s", error.c_str());
+    } else if (!SaveBackups(_writablePath).keep(getSaveFilePath(), _lastSaveTime, error)) {
+        engine::log::warning("no backup of the save: %s", error.c_str());
     }
 }
 

@@ -258,8 +258,27 @@ class DataManager {
 
     // Credits the income for the time since the last save, plays through the princess visits that
     // ended meanwhile, reschedules the notifications and saves. Runs at launch and on every return to
-    // the foreground; never saved before, or a clock that went back, credits nothing.
+    // the foreground; never saved before, or a clock that went back, credits nothing. What it did is
+    // kept as the pending offline report.
     void addSleepNum();
+
+    // What one run of addSleepNum did, read off the state before and after it.
+    struct OfflineReport {
+        int64_t awaySeconds = 0;
+        // Coins credited for the time away (the rise of the total earned).
+        uint64_t earnedCoins = 0;
+        // Coins the princess took: her thefts and the income lost while she was waiting.
+        uint64_t stolenCoins = 0;
+        // Princess visits that ended while away, and how many of them a shield held off.
+        int princessVisits = 0;
+        int shieldsUsed = 0;
+    };
+    // The report of the last addSleepNum that credited, stole or shielded anything over at least
+    // OFFLINE_REPORT_MIN_AWAY seconds, once: the call clears it. Later runs replace an unread report.
+    std::optional<OfflineReport> takeOfflineReport();
+    static constexpr int64_t OFFLINE_REPORT_MIN_AWAY = 60;
+    // The time of the backup the save was restored from at load, once (0 when it was not restored).
+    int64_t takeRestoredBackupTime();
 
     // Medals.
     void setTrueOpenMedal(int medal);
@@ -310,6 +329,10 @@ class DataManager {
     std::string nameText(const char* key, int index, int inner, bool convertLineBreaks) const;
     void readFields(const engine::platform::PlistValue::Dict& dict);
     bool keepBrokenSave();
+    void reportOffline(int64_t away, uint64_t totalBefore, uint64_t coinsBefore, int shieldsBefore,
+                       int64_t arrivalBefore);
+    // Replaces `root` with the newest readable backup; false when there is none.
+    bool restoreFromBackup(engine::platform::PlistValue& root);
 
     std::unique_ptr<engine::Clock> _ownClock;
     std::unique_ptr<engine::Random> _ownRandom;
@@ -365,6 +388,8 @@ class DataManager {
     bool _rewardShildFlg = false;
     bool _rewardFeverFlg = false;
     engine::platform::PlistValue _nameDict;
+    std::optional<OfflineReport> _offlineReport;
+    int64_t _restoredBackupTime = 0;
 
     static DataManager* m_mySingleton;
 };

@@ -154,7 +154,7 @@ TEST_F(TazuAdLoopbackTest, AnswerAndPicturesArriveOverHttpAndHostileEntriesReach
               (Names{"/info.json", "/pics/one_0.png", "/pics/one_1.jpg", "/pics/page.png"}));
     EXPECT_EQ(listFolder(cacheDir()), (Names{"one_0.png", "one_1.jpg"}));
     EXPECT_EQ(readBytes(cacheDir() + "one_1.jpg"), jpeg);
-    EXPECT_EQ(listFolder(_dir), (Names{"data.plist", "requests.log", "server", "tazuad"}));
+    EXPECT_EQ(listFolder(_dir), (Names{"backups", "data.plist", "requests.log", "server", "tazuad"}));
     EXPECT_EQ(readBytes(_dir + DataManager::SAVE_FILE_NAME), save);
 
     EXPECT_EQ(_settings.getInteger("footer", -1), 1);

@@ -1,6 +1,7 @@
 #include <cstdint>
 
 #include "engine/platform/plist.h"
+#include "state/save_backups.h"
 #include "state_fixture.h"
 
 namespace state_test {
@@ -169,7 +170,9 @@ TEST_F(ClockRules, MovieRewardIsAShieldThreeTimesInFour) {
 class Offline : public StateTest {
   protected:
     std::unique_ptr<DataManager> playing(int64_t arrival, int shieldsInForce, uint64_t coins) {
+        // A new game each time: no save and no backups to restore from.
         std::filesystem::remove(savePath());
+        std::filesystem::remove_all(_dir + SaveBackups::FOLDER);
         auto data = makePlaying();
         for (int i = 0; i < 5; ++i) {
             data->addAreaNum(2);
@@ -314,6 +317,49 @@ TEST_F(Offline, AHugeCreditWithoutVisitsStopsAtTheLimit) {
     EXPECT_TRUE(data->hasCounterStopMedal2());
     EXPECT_TRUE(data->isOpenMedal(18));
     EXPECT_TRUE(data->isOpenMedal(19));
+}
+
+TEST_F(Offline, ReportsWhatTheTimeAwayDidOnce) {
+    const struct {
+        const char* what;
+        int64_t arrival;  // relative to the last save
+        int64_t away;
+        int shield;
+        bool reported;
+        uint64_t earned, stolen;
+        int visits, shieldsUsed;
+    } cases[] = {
+        {"two hours, visit ahead", 3 * 3600, 2 * 3600, 0, true, 72000, 0, 0, 0},
+        {"15 hours, no shield", 3600, 15 * 3600, 0, true, 324000, 354000 + 291000, 2, 0},
+        {"15 hours, one shield", 3600, 15 * 3600, 1, true, 324000, 397200, 2, 1},
+        {"59 seconds", 3 * 3600, 59, 0, false, 0, 0, 0, 0},
+        {"60 seconds", 3 * 3600, 60, 0, true, 600, 0, 0, 0},
+    };
+    for (const auto& c : cases) {
+        _clock.set(START);
+        auto data = playing(START + c.arrival, c.shield, 1000000);
+        _clock.advance(c.away);
+        data->addSleepNum();
+        auto report = data->takeOfflineReport();
+        ASSERT_EQ(report.has_value(), c.reported) << c.what;
+        EXPECT_FALSE(data->takeOfflineReport().has_value()) << c.what;
+        if (!report) {
+            continue;
+        }
+        EXPECT_EQ(report->awaySeconds, c.away) << c.what;
+        EXPECT_EQ(report->earnedCoins, c.earned) << c.what;
+        EXPECT_EQ(report->stolenCoins, c.stolen) << c.what;
+        EXPECT_EQ(report->princessVisits, c.visits) << c.what;
+        EXPECT_EQ(report->shieldsUsed, c.shieldsUsed) << c.what;
+    }
+}
+
+TEST_F(Offline, NoReportWhenNothingWasEarnedTakenOrShielded) {
+    auto data = makePlaying();
+    data->save();
+    _clock.advance(3600);
+    data->addSleepNum();
+    EXPECT_FALSE(data->takeOfflineReport().has_value());
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include "engine/platform/plist.h"
 #include "state/medal_manager.h"
+#include "state/save_backups.h"
 #include "state_fixture.h"
 
 namespace state_test {
@@ -364,6 +365,8 @@ TEST_F(SaveFile, AnUnreadableFileIsKeptAsideBeforeTheFirstNewSave) {
     for (const std::string& text : cases) {
         SCOPED_TRACE(text.substr(0, 40));
         std::filesystem::remove(broken);
+        // With no backup to restore from, an unreadable save starts a new game.
+        std::filesystem::remove_all(_dir + SaveBackups::FOLDER);
         writeSave(text);
         auto data = make();
         EXPECT_EQ(data->getCoinNum(), 0u);

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "engine/platform/plist.h"
+
+// Moving a save between machines: a save is written out as its own property list, and a file is
+// installed as the save only when the game's own load would take every value in it as it stands.
+namespace save_transfer {
+
+// What a save holds, in the terms a player knows.
+struct Summary {
+    uint64_t coins = 0;
+    int castleLevel = 0;
+    int openedAreas = 0;
+    int medals = 0;
+};
+
+// Reads `path` as a save of this game: a dictionary of known save keys, holding at least the coins
+// and the tutorial state, every value of the type and within the range that the load takes without
+// replacing it (where the load would clamp or default a value, this refuses). `now` is the time the
+// check loads it at. On success `contents` is the file's dictionary and `summary` what it holds.
+bool checkSaveFile(const std::string& path, int64_t now, engine::platform::PlistValue& contents,
+                   Summary& summary, std::string& error);
+
+// Writes the save file of `writablePath` (ending in "/") to `target`, after reading it back as a
+// dictionary. Fails, writing nothing, when there is no readable save.
+bool exportSave(const std::string& writablePath, const std::string& target, std::string& error);
+
+// Checks `source`, keeps a backup of the current save (a readable one among the rolling backups, an
+// unreadable one aside under a name of its own), then installs `source` as the save. On any failure
+// before the install nothing is changed.
+bool importSave(const std::string& writablePath, const std::string& source, int64_t now, Summary& summary,
+                std::string& error);
+
+}  // namespace save_transfer
