@@ -3,6 +3,8 @@
 #include <SDL.h>
 
 #include <cstdlib>
+#include <ctime>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -20,6 +22,8 @@
 #include "engine/base/missing_assets.h"
 #include "engine/render/sdl/sdl_renderer.h"
 #include "engine/scene/director.h"
+#include "state/save_transfer.h"
+#include "state/utils.h"
 
 namespace {
 
@@ -40,6 +44,35 @@ bool readScript(const std::string& path, std::string& text, std::string& error) 
     content << in.rdbuf();
     text = content.str();
     return true;
+}
+
+// --export-save and --import-save: the save moves through a file, and nothing else runs.
+int transferSave(const desktop::HostOptions& options) {
+    std::string directory = options.dataDir;
+    if (directory.back() != '/') {
+        directory += '/';
+    }
+    std::string error;
+    if (!options.exportSave.empty()) {
+        if (!save_transfer::exportSave(directory, options.exportSave, error)) {
+            std::cerr << "coinkeep: cannot export the save: " << error << '\n';
+            return 1;
+        }
+        std::cout << "exported the save of " << directory << " to " << options.exportSave << '\n';
+        return 0;
+    }
+    std::error_code ec;
+    std::filesystem::create_directories(directory, ec);
+    save_transfer::Summary summary;
+    const int64_t now = options.now.value_or(static_cast<int64_t>(std::time(nullptr)));
+    if (!save_transfer::importSave(directory, options.importSave, now, summary, error)) {
+        std::cerr << "coinkeep: cannot import the save: " << error << '\n';
+        return 1;
+    }
+    std::cout << "imported " << options.importSave << ": " << Utils::formatNumber(summary.coins)
+              << " coins, castle level " << summary.castleLevel << ", " << summary.openedAreas
+              << " areas open, " << summary.medals << " medals\n";
+    return 0;
 }
 
 bool hasDisplay() {
@@ -63,6 +96,9 @@ int main(int argc, char** argv) {
     }
     engine::log::setLevel(options.verbose ? engine::log::Level::Debug : engine::log::Level::Info);
     engine::setStrictAssets(options.strictAssets);
+    if (!options.exportSave.empty() || !options.importSave.empty()) {
+        return transferSave(options);
+    }
 
     std::vector<desktop::ScriptCommand> script;
     if (!options.scriptPath.empty()) {

@@ -34,7 +34,8 @@ const char* usageText() {
     return "usage: coinkeep [--data-dir DIR] [--assets DIR] [--headless] [--script FILE|-]\n"
            "                [--screenshot-dir DIR] [--now UNIX] [--seed N] [--lang ja|zh-tw]\n"
            "                [--promo-url URL] [--installed ID,ID...] [--video-ready on|off]\n"
-           "                [--strict-assets] [--verbose]\n";
+           "                [--strict-assets] [--verbose]\n"
+           "       coinkeep [--data-dir DIR] --export-save FILE | --import-save FILE\n";
 }
 
 std::string defaultDataDir() {
@@ -79,6 +80,13 @@ bool parseOptions(const std::vector<std::string>& args, HostOptions& out, std::s
         } else if (arg == "--screenshot-dir") {
             if (!value(out.screenshotDir))
                 return false;
+        } else if (arg == "--export-save" || arg == "--import-save") {
+            if (!value(arg == "--export-save" ? out.exportSave : out.importSave))
+                return false;
+            if ((arg == "--export-save" ? out.exportSave : out.importSave).empty()) {
+                error = arg + " needs a file name";
+                return false;
+            }
         } else if (arg == "--promo-url") {
             if (!value(v))
                 return false;
@@ -125,6 +133,10 @@ bool parseOptions(const std::vector<std::string>& args, HostOptions& out, std::s
             error = "unknown option \"" + arg + "\"";
             return false;
         }
+    }
+    if (!out.exportSave.empty() && !out.importSave.empty()) {
+        error = "--export-save and --import-save cannot be used together";
+        return false;
     }
     if (out.dataDir.empty()) {
         out.dataDir = defaultDataDir();

@@ -23,6 +23,8 @@ struct HostOptions {
     bool strictAssets = false;
     bool verbose = false;
     bool help = false;
+    std::string exportSave;  // write the save to this file and exit
+    std::string importSave;  // check this file, back up the save, install the file as the save and exit
 };
 
 // Parses argv. On a wrong option or value returns false with a message for the user.

@@ -2,15 +2,21 @@
 
 #include <cmath>
 #include <filesystem>
+#include <string>
+#include <vector>
+
+#include <picojson.h>
 
 #include "desktop/desktop_platform_host.h"
 #include "desktop/host_overlay.h"
 #include "engine/base/log.h"
 #include "engine/input/event_dispatcher.h"
+#include "engine/nodes/label.h"
 #include "engine/platform/application.h"
 #include "engine/render/image_io.h"
 #include "engine/render/renderer.h"
 #include "engine/scene/director.h"
+#include "engine/scene/scene.h"
 
 namespace desktop {
 
@@ -174,6 +180,34 @@ bool Session::shot(const std::string& name, std::string& error) {
     }
     engine::log::info("screenshot %s", path.c_str());
     return true;
+}
+
+namespace {
+
+void collectTexts(const engine::Node* node, std::vector<std::string>& texts) {
+    if (!node->isVisible()) {
+        return;
+    }
+    if (auto* label = dynamic_cast<const engine::Label*>(node); label && !label->getString().empty()) {
+        texts.push_back(label->getString());
+    }
+    for (const engine::Node* child : node->getChildren()) {
+        collectTexts(child, texts);
+    }
+}
+
+}  // namespace
+
+std::string Session::visibleTexts() const {
+    std::vector<std::string> texts;
+    if (const engine::Scene* scene = engine::Director::getInstance()->getRunningScene()) {
+        collectTexts(scene, texts);
+    }
+    picojson::array array;
+    for (const std::string& text : texts) {
+        array.emplace_back(text);
+    }
+    return picojson::value(array).serialize();
 }
 
 std::string Session::dump() const {

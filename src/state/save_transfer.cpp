@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "engine/base/clock.h"
+#include "engine/base/log.h"
 #include "engine/base/random.h"
 #include "state/data_manager.h"
 #include "state/save_backups.h"
@@ -101,7 +102,11 @@ bool checkSaveFile(const std::string& path, int64_t now, PlistValue& contents, S
     environment.random = &random;
     // The check needs no names: an empty dictionary keeps the load from asking for the real one.
     environment.readAsset = [](const std::string&) { return std::string("<plist><dict/></plist>"); };
+    // The load's own warnings about the values it would replace are this check's refusal instead.
+    const engine::log::Level level = engine::log::getLevel();
+    engine::log::setLevel(engine::log::Level::Error);
     DataManager loaded(std::move(environment));
+    engine::log::setLevel(level);
 
     const PlistValue taken = loaded.getSaveDictionary();
     for (const auto& [key, value] : read.asDict()) {

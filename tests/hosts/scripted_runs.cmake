@@ -27,3 +27,12 @@ if(TARGET coinkeep AND COINKEEP_BUILD_ASSETS)
     set_tests_properties(run_play_demo_relative_paths PROPERTIES LABELS integration TIMEOUT 300
         ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy")
 endif()
+
+# A save moved between two data directories by --export-save and --import-save, and imports refused.
+if(TARGET coinkeep AND COINKEEP_BUILD_ASSETS)
+    add_test(NAME run_save_transfer
+        COMMAND ${COINKEEP_PYTHON} ${PROJECT_SOURCE_DIR}/tests/hosts/desktop/save_transfer_run.py
+            $<TARGET_FILE:coinkeep> ${COINKEEP_ASSET_OUT} ${PROJECT_SOURCE_DIR}/tests/scripts/fixtures/earning_ja.plist
+            ${CMAKE_CURRENT_BINARY_DIR}/runs/save_transfer)
+    set_tests_properties(run_save_transfer PROPERTIES LABELS integration TIMEOUT 300)
+endif()

@@ -14,6 +14,8 @@ The expectations file is JSON:
   "repeatable":  true to play the script a second time on a fresh data directory and require the same
                  screenshots, pixel for pixel, and the same printed states: a headless run depends only on its
                  script, --now and --seed
+  "texts":       for each printed list of drawn texts (one per `texts` line, in order): "has", texts that
+                 must each be part of one drawn text, and "lacks", texts no drawn text may contain
   "data_files":  files copied into the fresh data directory before the run: {name there: path relative
                  to the script's folder}, e.g. a save file for a player who has finished the tutorial
 """
@@ -40,6 +42,7 @@ def play(options, expect, work):
     shots_dir = os.path.join(work, "shots")
     os.makedirs(data_dir)
     for name, source in expect.get("data_files", {}).items():
+        os.makedirs(os.path.dirname(os.path.join(data_dir, name)), exist_ok=True)
         shutil.copyfile(os.path.join(os.path.dirname(os.path.abspath(options.script)), source),
                         os.path.join(data_dir, name))
     command = [options.binary, "--headless", "--strict-assets", "--data-dir", data_dir, "--assets",
@@ -108,6 +111,18 @@ def main():
         for key, value in wanted.items():
             if dumps[index].get(key) != value:
                 failures.append(f"dump {index + 1}: {key} is {dumps[index].get(key)!r}, expected {value!r}")
+
+    drawn = [json.loads(line[len("texts "):]) for line in run.stdout.splitlines() if line.startswith("texts ")]
+    for index, wanted in enumerate(expect.get("texts", [])):
+        if index >= len(drawn):
+            failures.append(f"texts {index + 1} were not printed")
+            continue
+        for part in wanted.get("has", []):
+            if not any(part in text for text in drawn[index]):
+                failures.append(f"texts {index + 1}: nothing drawn contains {part!r}; drawn: {drawn[index]!r}")
+        for part in wanted.get("lacks", []):
+            if any(part in text for text in drawn[index]):
+                failures.append(f"texts {index + 1}: a drawn text contains {part!r}")
 
     for key, first, second, low, high in expect.get("differences", []):
         if max(first, second) > len(dumps):

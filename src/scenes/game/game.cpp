@@ -30,6 +30,7 @@
 #include "scenes/game/windows/movie_window.h"
 #include "scenes/game/windows/reward_window.h"
 #include "scenes/game/windows/tazu_popup_window.h"
+#include "scenes/game/windows/welcome_back_window.h"
 #include "services/audio_manager.h"
 #include "services/native_code_launcher.h"
 #include "services/translate_manager.h"
@@ -84,8 +85,11 @@ bool Game::init() {
     }
     _translate = TranslateManager::getInstance();
     auto* keys = engine::EventListenerKeyboard::create();
-    keys->onKeyReleased = [](engine::KeyCode key, engine::Event*) {
+    keys->onKeyReleased = [this](engine::KeyCode key, engine::Event*) {
         if (key == engine::KeyCode::Back) {
+            if (closeReturnPanel()) {
+                return;
+            }
             engine::Director::getInstance()->end();
         }
     };
@@ -247,6 +251,7 @@ void Game::showAnimationOnOffBtn() {
 void Game::update(float dt) {
     // A video watched to the end raised one of the reward flags; its result window shows now.
     RewardWindow::showPendingRewards(this);
+    showReturnPanels();
 
     _tutorialTimer += dt;
     if (_data->getTutorialState() < DataManager::TUTORIAL_FINISHED &&
@@ -277,6 +282,35 @@ void Game::update(float dt) {
     updateVisitors(dt);
     animFeverCoin();
     hideAreasOutOfView();
+}
+
+void Game::showReturnPanels() {
+    if (_data->getTutorialState() < DataManager::TUTORIAL_FINISHED) {
+        // Nothing is credited before the first save; a report of the tutorial's time is not news.
+        _data->takeOfflineReport();
+        return;
+    }
+    if (getChildByTag(TAG_WINDOW)) {
+        return;
+    }
+    if (const int64_t backupTime = _data->takeRestoredBackupTime()) {
+        SaveRestoredWindow::show(this, backupTime);
+    } else if (auto report = _data->takeOfflineReport()) {
+        WelcomeBackWindow::show(this, *report);
+    }
+}
+
+bool Game::closeReturnPanel() {
+    engine::Node* window = getChildByTag(TAG_WINDOW);
+    if (auto* welcome = dynamic_cast<WelcomeBackWindow*>(window)) {
+        welcome->tapOk();
+        return true;
+    }
+    if (auto* restored = dynamic_cast<SaveRestoredWindow*>(window)) {
+        restored->tapOk();
+        return true;
+    }
+    return false;
 }
 
 void Game::showLoginBonusWindow() {

@@ -122,6 +122,11 @@ class Game : public engine::Layer {
     void tutorial();
     // The daily login bonus window.
     void showLoginBonusWindow();
+    // Once no window is open past the tutorial: the save-restored panel, else the welcome-back
+    // summary of the last time away, each shown once.
+    void showReturnPanels();
+    // The back key on a return panel closes it as its button does; false when none is on top.
+    bool closeReturnPanel();
     // The window that offers a rewarded video for a shield or a fever point (the owl's offer).
     void showMovieWindow();
     // The result of a watched video: 0 a shield, 1 a fever point.

@@ -1,0 +1,146 @@
+#include "scenes/game/windows/welcome_back_window.h"
+
+#include "engine/scene/node.h"
+#include "scenes/common/window_parts.h"
+#include "services/translate_manager.h"
+#include "state/utils.h"
+
+namespace {
+
+const engine::Color4B WHITE(255, 255, 255, 255);
+const engine::Color4B GOLD(255, 221, 87, 255);
+const engine::Color4B PINK(255, 150, 170, 255);
+
+// The text under `key` with its first "%s" replaced by `value` (the text is data, never a format).
+std::string fill(const std::string& key, const std::string& value) {
+    std::string text = TranslateManager::getInstance()->getString(key);
+    if (size_t at = text.find("%s"); at != std::string::npos) {
+        text.replace(at, 2, value);
+    }
+    return text;
+}
+
+// A caption on the left and its value under it on the right, both inside the frame's 480 units.
+void addRow(engine::Node* window, const engine::Vec2& c, float y, const std::string& captionKey,
+            const std::string& value, const engine::Color4B& valueColour) {
+    if (auto* caption = window_parts::addKeyText(window, captionKey, 24, c + engine::Vec2(-235, y),
+                                                 engine::Vec2(0, 0.5f))) {
+        caption->setTextColor(WHITE);
+    }
+    if (auto* amount =
+            window_parts::addText(window, value, 28, c + engine::Vec2(235, y - 36), engine::Vec2(1, 0.5f))) {
+        amount->setTextColor(valueColour);
+    }
+}
+
+}  // namespace
+
+WelcomeBackWindow* WelcomeBackWindow::show(engine::Node* parent, const DataManager::OfflineReport& report) {
+    auto* window = engine::createNode(new WelcomeBackWindow(report));
+    if (window) {
+        parent->addChild(window, TAG, TAG);
+    }
+    return window;
+}
+
+std::string WelcomeBackWindow::formatAway(int64_t seconds) {
+    const int64_t minutes = seconds < 0 ? 0 : seconds / 60;
+    std::string text = TranslateManager::getInstance()->getString("welcomeTime");
+    const std::string parts[] = {Utils::formatNumber(static_cast<uint64_t>(minutes / 60)),
+                                 std::to_string(minutes % 60)};
+    size_t from = 0;
+    for (const std::string& part : parts) {
+        size_t at = text.find("%s", from);
+        if (at == std::string::npos) {
+            break;
+        }
+        text.replace(at, 2, part);
+        from = at + part.size();
+    }
+    return text;
+}
+
+bool WelcomeBackWindow::init() {
+    if (!Modal::init()) {
+        return false;
+    }
+    addContent();
+    return true;
+}
+
+void WelcomeBackWindow::addContent() {
+    const engine::Vec2 c = window_parts::visibleCentre();
+    window_parts::addFrame(this, c, 550, 550);
+    if (auto* title = window_parts::addKeyText(this, "welcomeTitle", 32, c + engine::Vec2(0, 215))) {
+        title->setTextColor(WHITE);
+    }
+    // Rows from the top, each a caption over its value; the shield's line follows the last row.
+    float y = 160;
+    addRow(this, c, y, "welcomeAway", formatAway(_report.awaySeconds), WHITE);
+    y -= 80;
+    addRow(this, c, y, "welcomeEarned", "+" + Utils::formatNumber(_report.earnedCoins), GOLD);
+    if (_report.stolenCoins > 0) {
+        y -= 80;
+        addRow(this, c, y, "welcomeStolen", "-" + Utils::formatNumber(_report.stolenCoins), PINK);
+    }
+    if (_report.princessVisits > 0 || _report.shieldsUsed > 0) {
+        const std::string shield = _report.shieldsUsed > 0
+                                       ? fill("welcomeShield", std::to_string(_report.shieldsUsed))
+                                       : TranslateManager::getInstance()->getString("welcomeNoShield");
+        if (auto* line = window_parts::addText(this, shield, 24, c + engine::Vec2(0, y - 100))) {
+            line->setTextColor(WHITE);
+        }
+    }
+    window_parts::addButton(this, "btn_ok.png", c + engine::Vec2(0, -200), [this](engine::Ref*) { tapOk(); });
+}
+
+void WelcomeBackWindow::tapOk() {
+    if (_closing) {
+        return;
+    }
+    _closing = true;
+    window_parts::squashAway(this);
+}
+
+SaveRestoredWindow* SaveRestoredWindow::show(engine::Node* parent, int64_t backupTime) {
+    auto* window = engine::createNode(new SaveRestoredWindow(backupTime));
+    if (window) {
+        parent->addChild(window, TAG, TAG);
+    }
+    return window;
+}
+
+bool SaveRestoredWindow::init() {
+    if (!Modal::init()) {
+        return false;
+    }
+    addContent();
+    return true;
+}
+
+void SaveRestoredWindow::addContent() {
+    const engine::Vec2 c = window_parts::visibleCentre();
+    window_parts::addFrame(this, c, 550, 450);
+    if (auto* title = window_parts::addKeyText(this, "restoreTitle", 32, c + engine::Vec2(0, 165))) {
+        title->setTextColor(WHITE);
+    }
+    if (auto* detail =
+            window_parts::addKeyText(this, "restoreDetail", 24, c + engine::Vec2(0, 75),
+                                     engine::Vec2(0.5f, 0.5f), 0, engine::TextHAlignment::Center)) {
+        detail->setTextColor(WHITE);
+    }
+    // The backup's time to the minute, as the player's clock shows it.
+    const std::string time = Utils::intToTime(_backupTime).substr(0, 16);
+    if (auto* when = window_parts::addText(this, time, 32, c + engine::Vec2(0, -15))) {
+        when->setTextColor(GOLD);
+    }
+    window_parts::addButton(this, "btn_ok.png", c + engine::Vec2(0, -150), [this](engine::Ref*) { tapOk(); });
+}
+
+void SaveRestoredWindow::tapOk() {
+    if (_closing) {
+        return;
+    }
+    _closing = true;
+    window_parts::squashAway(this);
+}
