@@ -91,13 +91,15 @@ bool parseScript(std::string_view text, std::vector<ScriptCommand>& out, std::st
                 return fail("the only key is \"back\"");
             }
             c.kind = ScriptCommand::Kind::KeyBack;
-        } else if (verb == "background" || verb == "foreground" || verb == "dump" || verb == "quit") {
+        } else if (verb == "background" || verb == "foreground" || verb == "dump" || verb == "texts" ||
+                   verb == "quit") {
             if (w.size() != 1) {
                 return fail(verb + " takes no arguments");
             }
             c.kind = verb == "background"   ? ScriptCommand::Kind::Background
                      : verb == "foreground" ? ScriptCommand::Kind::Foreground
                      : verb == "dump"       ? ScriptCommand::Kind::Dump
+                     : verb == "texts"      ? ScriptCommand::Kind::Texts
                                             : ScriptCommand::Kind::Quit;
         } else if (verb == "video-ready") {
             if (w.size() != 2 || (w[1] != "on" && w[1] != "off")) {

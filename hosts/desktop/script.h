@@ -10,7 +10,20 @@ namespace desktop {
 
 // One command of a host script. Coordinates are design units, times seconds.
 struct ScriptCommand {
-    enum class Kind { Wait, Tap, Drag, KeyBack, Background, Foreground, Sleep, VideoReady, Shot, Dump, Quit };
+    enum class Kind {
+        Wait,
+        Tap,
+        Drag,
+        KeyBack,
+        Background,
+        Foreground,
+        Sleep,
+        VideoReady,
+        Shot,
+        Dump,
+        Texts,
+        Quit
+    };
     Kind kind = Kind::Wait;
     engine::Vec2 from;
     engine::Vec2 to;

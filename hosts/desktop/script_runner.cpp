@@ -50,6 +50,10 @@ int runScript(Session& session, const std::vector<ScriptCommand>& commands, std:
                 out << session.dump() << '\n';
                 out.flush();
                 break;
+            case Kind::Texts:
+                out << "texts " << session.texts() << '\n';
+                out.flush();
+                break;
             case Kind::Quit:
                 session.quit();
                 break;

@@ -3,20 +3,41 @@
 #include <cmath>
 #include <filesystem>
 
+#include <picojson.h>
 #include "desktop/desktop_platform_host.h"
 #include "desktop/host_overlay.h"
+
 #include "engine/base/log.h"
 #include "engine/input/event_dispatcher.h"
+#include "engine/nodes/label.h"
 #include "engine/platform/application.h"
 #include "engine/render/image_io.h"
 #include "engine/render/renderer.h"
 #include "engine/scene/director.h"
+#include "engine/scene/scene.h"
 
 namespace desktop {
 
 namespace {
 
 constexpr int TOUCH_ID = 0;
+
+void collectTexts(const engine::Node* node, picojson::array& out) {
+    if (!node->isVisible()) {
+        return;
+    }
+    if (const auto* label = dynamic_cast<const engine::Label*>(node)) {
+        const engine::Vec2 corner = label->convertToWorldSpace(engine::Vec2(0, 0));
+        picojson::object o;
+        o["text"] = picojson::value(label->getString());
+        o["x"] = picojson::value(static_cast<int64_t>(std::lround(corner.x)));
+        o["y"] = picojson::value(static_cast<int64_t>(std::lround(corner.y)));
+        out.emplace_back(o);
+    }
+    for (const engine::Node* child : node->getChildren()) {
+        collectTexts(child, out);
+    }
+}
 
 }  // namespace
 
@@ -46,6 +67,11 @@ void Session::frame(float dt, bool draw) {
     }
     auto* director = engine::Director::getInstance();
     director->step(dt);
+    // A capture the game asked for needs a drawn frame even where frames are not drawn otherwise.
+    draw = draw || director->hasPendingCapture();
+    if (draw && !_parts.renderer) {
+        director->failPendingCaptures();
+    }
     if (draw && _parts.renderer) {
         _parts.renderer->beginFrame(engine::Color4B(0, 0, 0, 255));
         director->drawScene(*_parts.renderer);
@@ -178,6 +204,16 @@ bool Session::shot(const std::string& name, std::string& error) {
 
 std::string Session::dump() const {
     return _parts.dumpState ? _parts.dumpState() : std::string("{}");
+}
+
+std::string Session::texts() const {
+    picojson::array list;
+    if (const engine::Node* scene = engine::Director::getInstance()->getRunningScene()) {
+        collectTexts(scene, list);
+    }
+    picojson::object root;
+    root["texts"] = picojson::value(list);
+    return picojson::value(root).serialize();
 }
 
 void Session::quit() {

@@ -9,6 +9,10 @@ The expectations file is JSON:
   "no_calls":    host calls that must not appear
   "dump":        for each printed state (one per `dump` line, in order), keys and the values they must hold
   "files":       files that must exist in the data directory afterwards
+  "texts":       for each `texts` print (in order), the labels it must hold: a text that some label shows,
+                 or {"text": ..., "x": ..., "y": ..., "count": n} for labels of that text (at that
+                 bottom-left corner, when x and y are given), exactly n of them when count is given
+                 (0: none), at least one otherwise
   "differences": numeric changes between two printed states: [key, from dump, to dump, min, max]
                  (dumps counted from 1; counters printed as strings are read as integers)
   "repeatable":  true to play the script a second time on a fresh data directory and require the same
@@ -97,10 +101,25 @@ def main():
             failures.append(f"unexpected host call {unwanted}")
 
     dumps = []
+    prints = []
     for line in run.stdout.splitlines():
         line = line.strip()
         if line.startswith("{"):
             dumps.append(json.loads(line))
+        elif line.startswith("texts {"):
+            prints.append(json.loads(line[len("texts "):])["texts"])
+    for index, wanted in enumerate(expect.get("texts", [])):
+        if index >= len(prints):
+            failures.append(f"texts {index + 1} was not printed")
+            continue
+        for item in wanted:
+            spec = {"text": item} if isinstance(item, str) else item
+            found = [label for label in prints[index] if label["text"] == spec["text"] and
+                     all(label[axis] == spec[axis] for axis in ("x", "y") if axis in spec)]
+            count = spec.get("count")
+            if (count is None and not found) or (count is not None and len(found) != count):
+                shown = [label for label in prints[index] if label["text"] == spec["text"]]
+                failures.append(f"texts {index + 1}: {spec} matched {len(found)} labels; with that text: {shown}")
     for index, wanted in enumerate(expect.get("dump", [])):
         if index >= len(dumps):
             failures.append(f"dump {index + 1} was not printed")

@@ -1197,11 +1197,13 @@ def paint(ctx, name, w, h, lang):
     if r := m(r"(shop|record)_bar_(\w+)", stem):
         key, colour = {
             "shop_i": ("bar_items", "#ff9a2e"), "shop_c": ("bar_castles", "#e2574c"),
-            "shop_m": ("bar_monsters", "#5cc84a"), "record_info": ("bar_info", "#3fa9f5"),
-            "record_r": ("bar_rank", "#e2574c"), "record_m": ("bar_medals", "#ffb400"),
+            "shop_m": ("bar_monsters", "#5cc84a"), "record_info": ("bar_rank", "#3fa9f5"),
+            "record_r": ("bar_info", "#e2574c"), "record_m": ("bar_medals", "#ffb400"),
             "record_hm": ("bar_special", "#ff6fa0"), "record_s": ("bar_story", "#9b6cf0"),
         }[r.group(1) + "_" + r.group(2)]
-        return ui.ribbon(ctx, w, h, word(key, lang), lang, colour)
+        # The medal and story bars carry the section's count on their left half.
+        counted = r.group(1) == "record" and r.group(2) in ("m", "hm", "s")
+        return ui.ribbon(ctx, w, h, word(key, lang), lang, colour, count_left=counted)
     if stem == "button":
         return tap_area(ctx, w, h)
     if r := m(r"lock0(\d)", stem):

@@ -15,7 +15,7 @@ TEST(ScriptTest, ParsesEveryCommand) {
         "tap 320 600   # the castle\n"
         "\n"
         "drag 320 400 320 800 0.5\n"
-        "key back\nbackground\nforeground\nsleep 3600\nvideo-ready off\nshot castle_1\ndump\nquit\n";
+        "key back\nbackground\nforeground\nsleep 3600\nvideo-ready off\nshot castle_1\ndump\ntexts\nquit\n";
     std::vector<ScriptCommand> commands;
     std::string error;
     ASSERT_TRUE(parseScript(text, commands, error)) << error;
@@ -25,7 +25,7 @@ TEST(ScriptTest, ParsesEveryCommand) {
     }
     EXPECT_EQ(kinds, (std::vector<Kind>{Kind::Wait, Kind::Tap, Kind::Drag, Kind::KeyBack, Kind::Background,
                                         Kind::Foreground, Kind::Sleep, Kind::VideoReady, Kind::Shot,
-                                        Kind::Dump, Kind::Quit}));
+                                        Kind::Dump, Kind::Texts, Kind::Quit}));
     EXPECT_DOUBLE_EQ(commands[0].seconds, 1.5);
     EXPECT_EQ(commands[1].from, engine::Vec2(320, 600));
     EXPECT_EQ(commands[1].line, 3);
@@ -52,6 +52,7 @@ TEST(ScriptTest, RefusesMalformedLinesWithTheirNumber) {
         {"video-ready maybe\n", "line 1: video-ready takes"},
         {"dance\n", "line 1: unknown command"},
         {"quit now\n", "line 1: quit takes no"},
+        {"texts all\n", "line 1: texts takes no"},
         {"wait nan\n", "line 1: wait takes"},
     };
     for (const Case& c : cases) {
