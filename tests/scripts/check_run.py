@@ -7,6 +7,7 @@ The expectations file is JSON:
   "calls":       host calls that must appear in host.log, in this order (other calls may come between);
                  each is [name] or [name, arg0, arg1, ...] (arguments compared as given)
   "no_calls":    host calls that must not appear
+  "call_counts": {name: n}: how many times each named host call must appear in host.log
   "dump":        for each printed state (one per `dump` line, in order), keys and the values they must hold
   "files":       files that must exist in the data directory afterwards
   "texts":       for each `texts` print (in order), the labels it must hold: a text that some label shows,
@@ -96,6 +97,10 @@ def main():
         else:
             failures.append(f"host call {wanted} missing (or out of order)")
             break
+    for name, count in expect.get("call_counts", {}).items():
+        made = sum(1 for call in calls if call["call"] == name)
+        if made != count:
+            failures.append(f"host call {name} made {made} times, expected {count}")
     for unwanted in expect.get("no_calls", []):
         if any(call["call"] == unwanted for call in calls):
             failures.append(f"unexpected host call {unwanted}")
