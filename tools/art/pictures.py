@@ -441,10 +441,11 @@ def tap_area(ctx, w, h):
 
 def shop_background(ctx, w, h):
     """The full-screen backdrop of the shop and the records (shown scaled 1.1 from the top, so it
-    fills the screen edge to edge): warm paper with a quiet pattern of little stars and coins."""
+    fills the screen edge to edge): deep warm brown with a quiet pattern of little stars and coins,
+    dark enough for the white texts written straight onto it."""
     g = cairo.LinearGradient(0, 0, 0, h)
-    g.add_color_stop_rgba(0, *rgb("#fff4dc"))
-    g.add_color_stop_rgba(1, *rgb("#f6dcaa"))
+    g.add_color_stop_rgba(0, *rgb("#6a4a32"))
+    g.add_color_stop_rgba(1, *rgb("#4a3222"))
     ctx.rectangle(0, 0, w, h)
     ctx.set_source(g)
     ctx.fill()
@@ -452,11 +453,11 @@ def shop_background(ctx, w, h):
         for x in range(20 + (32 if row % 2 else 0), w, 64):
             if (row + x // 64) % 3 == 0:
                 ellipse(ctx, x, y, 7, 7)
-                ctx.set_source_rgba(1, 0.8, 0.3, 0.35)
+                ctx.set_source_rgba(1, 0.8, 0.3, 0.18)
                 ctx.fill()
             else:
                 star_path(ctx, x, y, 7, 3, 4, 0)
-                ctx.set_source_rgba(1, 0.85, 0.5, 0.45)
+                ctx.set_source_rgba(1, 0.85, 0.5, 0.22)
                 ctx.fill()
     v = cairo.RadialGradient(w / 2, h / 2, h * 0.3, w / 2, h / 2, h * 0.75)
     v.add_color_stop_rgba(0, 0.6, 0.35, 0.1, 0)
