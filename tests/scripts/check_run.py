@@ -118,13 +118,13 @@ def main():
             failures.append(f"texts {index + 1} was not printed")
             continue
         for item in wanted:
-            spec = {"text": item} if isinstance(item, str) else item
-            found = [label for label in prints[index] if label["text"] == spec["text"] and
-                     all(label[axis] == spec[axis] for axis in ("x", "y") if axis in spec)]
-            count = spec.get("count")
+            want = {"text": item} if isinstance(item, str) else item
+            found = [label for label in prints[index] if label["text"] == want["text"] and
+                     all(label[axis] == want[axis] for axis in ("x", "y") if axis in want)]
+            count = want.get("count")
             if (count is None and not found) or (count is not None and len(found) != count):
-                shown = [label for label in prints[index] if label["text"] == spec["text"]]
-                failures.append(f"texts {index + 1}: {spec} matched {len(found)} labels; with that text: {shown}")
+                shown = [label for label in prints[index] if label["text"] == want["text"]]
+                failures.append(f"texts {index + 1}: {want} matched {len(found)} labels; with that text: {shown}")
     for index, wanted in enumerate(expect.get("dump", [])):
         if index >= len(dumps):
             failures.append(f"dump {index + 1} was not printed")
