@@ -82,6 +82,11 @@ TEST_F(RecordScreenTest, AnEntryActsOnlyWhenTheListMovedLessThanFiveUnits) {
         dispatcher->dispatchTouchEnded(0, start + engine::Vec2(0, c.moved));
         EXPECT_EQ(windows(), c.opens ? 1 : 0) << "moved " << c.moved;
     }
+    // An open window takes the touches: the list below it cannot be tapped.
+    openRecords();
+    tap(listPoint(25 + 45, 930 - 45));
+    tap(listPoint(125 + 45, 930 - 45));
+    EXPECT_EQ(windows(), 1);
 }
 
 TEST_F(RecordScreenTest, AMedalWindowShowsTheMedalAsItStandsAndClosesOnce) {
