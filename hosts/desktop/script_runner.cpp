@@ -51,7 +51,7 @@ int runScript(Session& session, const std::vector<ScriptCommand>& commands, std:
                 out.flush();
                 break;
             case Kind::Texts:
-                out << "texts " << session.visibleTexts() << '\n';
+                out << "texts " << session.texts() << '\n';
                 out.flush();
                 break;
             case Kind::Quit:

@@ -7,8 +7,10 @@
 
 #include <picojson.h>
 
+#include <picojson.h>
 #include "desktop/desktop_platform_host.h"
 #include "desktop/host_overlay.h"
+
 #include "engine/base/log.h"
 #include "engine/input/event_dispatcher.h"
 #include "engine/nodes/label.h"
@@ -23,6 +25,23 @@ namespace desktop {
 namespace {
 
 constexpr int TOUCH_ID = 0;
+
+void collectTexts(const engine::Node* node, picojson::array& out) {
+    if (!node->isVisible()) {
+        return;
+    }
+    if (const auto* label = dynamic_cast<const engine::Label*>(node)) {
+        const engine::Vec2 corner = label->convertToWorldSpace(engine::Vec2(0, 0));
+        picojson::object o;
+        o["text"] = picojson::value(label->getString());
+        o["x"] = picojson::value(static_cast<int64_t>(std::lround(corner.x)));
+        o["y"] = picojson::value(static_cast<int64_t>(std::lround(corner.y)));
+        out.emplace_back(o);
+    }
+    for (const engine::Node* child : node->getChildren()) {
+        collectTexts(child, out);
+    }
+}
 
 }  // namespace
 
@@ -52,6 +71,11 @@ void Session::frame(float dt, bool draw) {
     }
     auto* director = engine::Director::getInstance();
     director->step(dt);
+    // A capture the game asked for needs a drawn frame even where frames are not drawn otherwise.
+    draw = draw || director->hasPendingCapture();
+    if (draw && !_parts.renderer) {
+        director->failPendingCaptures();
+    }
     if (draw && _parts.renderer) {
         _parts.renderer->beginFrame(engine::Color4B(0, 0, 0, 255));
         director->drawScene(*_parts.renderer);
@@ -182,36 +206,18 @@ bool Session::shot(const std::string& name, std::string& error) {
     return true;
 }
 
-namespace {
-
-void collectTexts(const engine::Node* node, std::vector<std::string>& texts) {
-    if (!node->isVisible()) {
-        return;
-    }
-    if (auto* label = dynamic_cast<const engine::Label*>(node); label && !label->getString().empty()) {
-        texts.push_back(label->getString());
-    }
-    for (const engine::Node* child : node->getChildren()) {
-        collectTexts(child, texts);
-    }
-}
-
-}  // namespace
-
-std::string Session::visibleTexts() const {
-    std::vector<std::string> texts;
-    if (const engine::Scene* scene = engine::Director::getInstance()->getRunningScene()) {
-        collectTexts(scene, texts);
-    }
-    picojson::array array;
-    for (const std::string& text : texts) {
-        array.emplace_back(text);
-    }
-    return picojson::value(array).serialize();
-}
-
 std::string Session::dump() const {
     return _parts.dumpState ? _parts.dumpState() : std::string("{}");
+}
+
+std::string Session::texts() const {
+    picojson::array list;
+    if (const engine::Node* scene = engine::Director::getInstance()->getRunningScene()) {
+        collectTexts(scene, list);
+    }
+    picojson::object root;
+    root["texts"] = picojson::value(list);
+    return picojson::value(root).serialize();
 }
 
 void Session::quit() {

@@ -71,8 +71,9 @@ class Session {
     // Writes the last frame to `<screenshotDir>/<name>.png`; false with a message on failure.
     bool shot(const std::string& name, std::string& error);
     std::string dump() const;
-    // The texts of the labels drawn on the running screen, in drawing order, as one JSON array.
-    std::string visibleTexts() const;
+    // Every visible label of the running scene, parents before children, as one JSON object: {"texts":
+    // [{"text", "x", "y"}, ...]} with the world position of each label's bottom-left corner, rounded.
+    std::string texts() const;
     // Goes to the background (which saves), as the phone does when the app is closed.
     void quit();
 

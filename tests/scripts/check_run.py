@@ -7,15 +7,19 @@ The expectations file is JSON:
   "calls":       host calls that must appear in host.log, in this order (other calls may come between);
                  each is [name] or [name, arg0, arg1, ...] (arguments compared as given)
   "no_calls":    host calls that must not appear
+  "call_counts": {name: n}: how many times each named host call must appear in host.log
   "dump":        for each printed state (one per `dump` line, in order), keys and the values they must hold
   "files":       files that must exist in the data directory afterwards
+  "texts":       for each `texts` print (in order), the labels it must hold: a text that some label shows,
+                 or {"text": ..., "x": ..., "y": ..., "count": n} for labels of that text (at that
+                 bottom-left corner, when x and y are given), exactly n of them when count is given
+                 (0: none), at least one otherwise; or {"has": [...], "lacks": [...]}: parts of texts
+                 that some label must contain, and that no label may contain
   "differences": numeric changes between two printed states: [key, from dump, to dump, min, max]
                  (dumps counted from 1; counters printed as strings are read as integers)
   "repeatable":  true to play the script a second time on a fresh data directory and require the same
                  screenshots, pixel for pixel, and the same printed states: a headless run depends only on its
                  script, --now and --seed
-  "texts":       for each printed list of drawn texts (one per `texts` line, in order): "has", texts that
-                 must each be part of one drawn text, and "lacks", texts no drawn text may contain
   "data_files":  files copied into the fresh data directory before the run: {name there: path relative
                  to the script's folder}, e.g. a save file for a player who has finished the tutorial
 """
@@ -95,15 +99,43 @@ def main():
         else:
             failures.append(f"host call {wanted} missing (or out of order)")
             break
+    for name, count in expect.get("call_counts", {}).items():
+        made = sum(1 for call in calls if call["call"] == name)
+        if made != count:
+            failures.append(f"host call {name} made {made} times, expected {count}")
     for unwanted in expect.get("no_calls", []):
         if any(call["call"] == unwanted for call in calls):
             failures.append(f"unexpected host call {unwanted}")
 
     dumps = []
+    prints = []
     for line in run.stdout.splitlines():
         line = line.strip()
         if line.startswith("{"):
             dumps.append(json.loads(line))
+        elif line.startswith("texts {"):
+            prints.append(json.loads(line[len("texts "):])["texts"])
+    for index, wanted in enumerate(expect.get("texts", [])):
+        if index >= len(prints):
+            failures.append(f"texts {index + 1} was not printed")
+            continue
+        if isinstance(wanted, dict):
+            drawn = [label["text"] for label in prints[index]]
+            for part in wanted.get("has", []):
+                if not any(part in text for text in drawn):
+                    failures.append(f"texts {index + 1}: no label contains {part!r}; drawn: {drawn!r}")
+            for part in wanted.get("lacks", []):
+                if any(part in text for text in drawn):
+                    failures.append(f"texts {index + 1}: a label contains {part!r}")
+            continue
+        for item in wanted:
+            want = {"text": item} if isinstance(item, str) else item
+            found = [label for label in prints[index] if label["text"] == want["text"] and
+                     all(label[axis] == want[axis] for axis in ("x", "y") if axis in want)]
+            count = want.get("count")
+            if (count is None and not found) or (count is not None and len(found) != count):
+                shown = [label for label in prints[index] if label["text"] == want["text"]]
+                failures.append(f"texts {index + 1}: {want} matched {len(found)} labels; with that text: {shown}")
     for index, wanted in enumerate(expect.get("dump", [])):
         if index >= len(dumps):
             failures.append(f"dump {index + 1} was not printed")
@@ -111,18 +143,6 @@ def main():
         for key, value in wanted.items():
             if dumps[index].get(key) != value:
                 failures.append(f"dump {index + 1}: {key} is {dumps[index].get(key)!r}, expected {value!r}")
-
-    drawn = [json.loads(line[len("texts "):]) for line in run.stdout.splitlines() if line.startswith("texts ")]
-    for index, wanted in enumerate(expect.get("texts", [])):
-        if index >= len(drawn):
-            failures.append(f"texts {index + 1} were not printed")
-            continue
-        for part in wanted.get("has", []):
-            if not any(part in text for text in drawn[index]):
-                failures.append(f"texts {index + 1}: nothing drawn contains {part!r}; drawn: {drawn[index]!r}")
-        for part in wanted.get("lacks", []):
-            if any(part in text for text in drawn[index]):
-                failures.append(f"texts {index + 1}: a drawn text contains {part!r}")
 
     for key, first, second, low, high in expect.get("differences", []):
         if max(first, second) > len(dumps):

@@ -441,10 +441,11 @@ def tap_area(ctx, w, h):
 
 def shop_background(ctx, w, h):
     """The full-screen backdrop of the shop and the records (shown scaled 1.1 from the top, so it
-    fills the screen edge to edge): warm paper with a quiet pattern of little stars and coins."""
+    fills the screen edge to edge): deep warm brown with a quiet pattern of little stars and coins,
+    dark enough for the white texts written straight onto it."""
     g = cairo.LinearGradient(0, 0, 0, h)
-    g.add_color_stop_rgba(0, *rgb("#fff4dc"))
-    g.add_color_stop_rgba(1, *rgb("#f6dcaa"))
+    g.add_color_stop_rgba(0, *rgb("#6a4a32"))
+    g.add_color_stop_rgba(1, *rgb("#4a3222"))
     ctx.rectangle(0, 0, w, h)
     ctx.set_source(g)
     ctx.fill()
@@ -452,11 +453,11 @@ def shop_background(ctx, w, h):
         for x in range(20 + (32 if row % 2 else 0), w, 64):
             if (row + x // 64) % 3 == 0:
                 ellipse(ctx, x, y, 7, 7)
-                ctx.set_source_rgba(1, 0.8, 0.3, 0.35)
+                ctx.set_source_rgba(1, 0.8, 0.3, 0.18)
                 ctx.fill()
             else:
                 star_path(ctx, x, y, 7, 3, 4, 0)
-                ctx.set_source_rgba(1, 0.85, 0.5, 0.45)
+                ctx.set_source_rgba(1, 0.85, 0.5, 0.22)
                 ctx.fill()
     v = cairo.RadialGradient(w / 2, h / 2, h * 0.3, w / 2, h / 2, h * 0.75)
     v.add_color_stop_rgba(0, 0.6, 0.35, 0.1, 0)
@@ -1197,11 +1198,13 @@ def paint(ctx, name, w, h, lang):
     if r := m(r"(shop|record)_bar_(\w+)", stem):
         key, colour = {
             "shop_i": ("bar_items", "#ff9a2e"), "shop_c": ("bar_castles", "#e2574c"),
-            "shop_m": ("bar_monsters", "#5cc84a"), "record_info": ("bar_info", "#3fa9f5"),
-            "record_r": ("bar_rank", "#e2574c"), "record_m": ("bar_medals", "#ffb400"),
+            "shop_m": ("bar_monsters", "#5cc84a"), "record_info": ("bar_rank", "#3fa9f5"),
+            "record_r": ("bar_info", "#e2574c"), "record_m": ("bar_medals", "#ffb400"),
             "record_hm": ("bar_special", "#ff6fa0"), "record_s": ("bar_story", "#9b6cf0"),
         }[r.group(1) + "_" + r.group(2)]
-        return ui.ribbon(ctx, w, h, word(key, lang), lang, colour)
+        # The medal and story bars carry the section's count on their left half.
+        counted = r.group(1) == "record" and r.group(2) in ("m", "hm", "s")
+        return ui.ribbon(ctx, w, h, word(key, lang), lang, colour, count_left=counted)
     if stem == "button":
         return tap_area(ctx, w, h)
     if r := m(r"lock0(\d)", stem):

@@ -130,8 +130,10 @@ def bar(ctx, w, h, filled):
     gloss(ctx, 8, 8, w - 16, h - 16, r - 6, a=0.55)
 
 
-def ribbon(ctx, w, h, words, lang, colour="#e2574c"):
-    """A section header: a ribbon across the width with its folded ends and the section's name."""
+def ribbon(ctx, w, h, words, lang, colour="#e2574c", count_left=False):
+    """A section header: a ribbon across the width with its folded ends and the section's name.
+    With count_left the left half stays free for a count that the screen writes over it: the name
+    moves to the right half and only the left star is drawn."""
     top, bottom = 6, h - 6
     for side in (0, 1):
         x0 = 0 if side == 0 else w
@@ -144,9 +146,10 @@ def ribbon(ctx, w, h, words, lang, colour="#e2574c"):
     ctx.rectangle(30, top + 4, w - 60, 3)
     ctx.set_source_rgba(1, 1, 1, 0.45)
     ctx.fill()
-    text(ctx, words, w / 2, (top + bottom) / 2, (bottom - top) * 0.6, lang, outline=shade(colour, 0.45),
-         outline_width=6)
-    for x in (70, w - 70):
+    cx, max_width = (w * 0.74, w * 0.36) if count_left else (w / 2, None)
+    text(ctx, words, cx, (top + bottom) / 2, (bottom - top) * 0.6, lang, outline=shade(colour, 0.45),
+         outline_width=6, max_width=max_width)
+    for x in (70,) if count_left else (70, w - 70):
         star_path(ctx, x, (top + bottom) / 2, 10, 4.5)
         fill_flat(ctx, "#fff3b0", width=1.5)
 

@@ -7,6 +7,8 @@
 #include "engine/base/log.h"
 #include "engine/base/ref.h"
 #include "engine/input/event_dispatcher.h"
+#include "engine/render/image_io.h"
+#include "engine/render/renderer.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/scheduler.h"
 #include "engine/scene/transition_scene.h"
@@ -209,6 +211,42 @@ void Director::step(float dt) {
 void Director::drawScene(render::Renderer& renderer) {
     if (_runningScene) {
         _runningScene->visit(renderer, AffineTransform::identity());
+    }
+    if (!_captures.empty()) {
+        answerCaptures(renderer);
+    }
+}
+
+void Director::captureScreen(const std::string& path, CaptureCallback done) {
+    _captures.push_back({path, std::move(done)});
+}
+
+void Director::answerCaptures(render::Renderer& renderer) {
+    // Taken first: a callback may ask for the next capture.
+    std::vector<Capture> captures = std::move(_captures);
+    _captures.clear();
+    render::RgbaImage image;
+    const bool read = renderer.readPixels(image);
+    for (Capture& capture : captures) {
+        std::string error;
+        const bool written = read && render::savePng(image, capture.path, error);
+        if (!written) {
+            log::warning("screen capture to %s failed: %s", capture.path.c_str(),
+                         read ? error.c_str() : "no pixels");
+        }
+        if (capture.done) {
+            capture.done(written, capture.path);
+        }
+    }
+}
+
+void Director::failPendingCaptures() {
+    std::vector<Capture> captures = std::move(_captures);
+    _captures.clear();
+    for (Capture& capture : captures) {
+        if (capture.done) {
+            capture.done(false, capture.path);
+        }
     }
 }
 

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "engine/base/size.h"
 #include "engine/base/vec2.h"
@@ -76,8 +79,16 @@ class Director {
     // One frame: the pending scene switch, then actions, schedules and the transition advance by dt,
     // then the release pool is drained. Needs no renderer.
     void step(float dt);
-    // Draws the running scene (or the transition).
+    // Draws the running scene (or the transition), then answers the screen captures asked for.
     void drawScene(render::Renderer& renderer);
+
+    // Asks for the next drawn frame to be written to `path` as a PNG. When the frame has been drawn
+    // (or the host has no pixels to give), `done` hears whether the file was written and the path.
+    using CaptureCallback = std::function<void(bool succeeded, const std::string& path)>;
+    void captureScreen(const std::string& path, CaptureCallback done);
+    bool hasPendingCapture() const { return !_captures.empty(); }
+    // Reports every capture still waiting as failed; for a host that draws nothing.
+    void failPendingCaptures();
     unsigned getTotalFrames() const { return _totalFrames; }
 
     // Asks to end: at the next step the running scene exits and isEnded() becomes true; the host then
@@ -95,6 +106,12 @@ class Director {
     void finishTransition();
     void endScenes();
     void applyDesignResolution();
+    void answerCaptures(render::Renderer& renderer);
+
+    struct Capture {
+        std::string path;
+        CaptureCallback done;
+    };
 
     std::unique_ptr<Scheduler> _scheduler;
     std::unique_ptr<ActionManager> _actionManager;
@@ -111,6 +128,7 @@ class Director {
     Scene* _nextScene = nullptr;
     TransitionScene* _transition = nullptr;
     unsigned _totalFrames = 0;
+    std::vector<Capture> _captures;
     bool _endRequested = false;
     bool _ended = false;
 };

@@ -1,17 +1,68 @@
 #pragma once
 
+#include <functional>
+#include <string>
+
 #include "scenes/common/bar_screen.h"
 
 namespace engine {
+class Label;
+class Node;
 class Scene;
-}
+namespace ui {
+class Button;
+class ScrollView;
+}  // namespace ui
+}  // namespace engine
 
-// The records screen: statistics, the hero's title, the medals and the story chapters.
+// The records screen: one scrolling list of the hero's title and visitor counts, the lifetime
+// statistics, the share button, the medals, the counter-stop medals and the story chapters. Medals
+// earned since the last visit are found when the screen opens, before anything is shown.
 class Record : public BarScreen {
   public:
+    // Tags (and z-orders) of the list and of the live amounts in its content layer.
+    static constexpr int TAG_SCROLL_VIEW = 169;
+    static constexpr int TAG_CONTENT = 2;
+    static constexpr int TAG_TOTAL_MONEY = 177;
+    static constexpr int TAG_MAX_MONEY = 178;
+    // The tag of an open medal window or a running story.
+    static constexpr int TAG_WINDOW = 202;
+    // Height of the content layer; list positions are given as depths down from its top.
+    static constexpr float CONTENT_HEIGHT = 2500;
+    // A touch on a list entry is a tap only while the list moved less than this since it began.
+    static constexpr float TAP_SLOP = 5;
+    // The screenshot handed to the share sheet, in the host's external directory.
+    static constexpr const char* SCREENSHOT_NAME = "screenshot.png";
+
     static engine::Scene* createScene();
     static Record* create();
     bool init() override;
+    // Shows the total, highest and stolen coins as they stand now.
+    void update(float dt) override;
+
+    void showScrollView();
+    void showInfoTitle(engine::Node* content);
+    void showHeroInfo(engine::Node* content);
+    void showRecord(engine::Node* content);
+    void showSns(engine::Node* content);
+    void showMedal(engine::Node* content);
+    void showCounterStopMedal(engine::Node* content, int index);
+    void showStory(engine::Node* content);
+
+    void showMedalWindow(int medal);
+    void showCounterStopMedalWindow(int index);
+    // Plays story chapter `chapter` over the screen.
+    void playStory(int chapter);
+    // Captures the screen and, once the picture is written, hands it with the share text to the host.
+    void screenShot();
+    void shareReview();
+    // The castle picture of the current castle level, as a full path.
+    std::string getShareFilename() const;
+    // The path the screenshot is written to.
+    static std::string screenshotPath();
+
+    engine::ui::ScrollView* getScrollView() const { return _scrollView; }
+    engine::ui::Button* getShareButton() const { return _shareButton; }
 
   protected:
     // Newly earned medals are found before anything is shown.
@@ -19,4 +70,18 @@ class Record : public BarScreen {
 
   private:
     Record() = default;
+    // A value label right-aligned at `x` in the row at `depth`, after its title (the text of `key`,
+    // or `title` itself when `key` is empty).
+    engine::Label* addRow(engine::Node* content, const std::string& title, int titleSize, float depth,
+                          float x, const std::string& value);
+    // Makes `button` a list entry: it lets the list scroll under it and runs `action` on a tap.
+    void makeListEntry(engine::ui::Button* button, std::function<void()> action);
+    static void onCaptured(bool succeeded, const std::string& path);
+
+    engine::ui::ScrollView* _scrollView = nullptr;
+    engine::ui::Button* _shareButton = nullptr;
+    engine::Label* _maxMoneyLabel = nullptr;
+    engine::Label* _totalMoneyLabel = nullptr;
+    engine::Label* _stolenMoneyLabel = nullptr;
+    float _touchBeganOffset = 0;
 };

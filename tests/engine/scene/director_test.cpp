@@ -1,10 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "engine/action/transform_actions.h"
+#include "engine/render/image_io.h"
 #include "engine/render/null/null_renderer.h"
 #include "engine/scene/core_fixture.h"
 #include "engine/scene/transition_scene.h"
@@ -240,6 +246,76 @@ TEST_F(DirectorTest, EndExitsTheRunningSceneAtTheNextStep) {
     EXPECT_TRUE(director->isEnded());
     EXPECT_EQ(director->getRunningScene(), nullptr);
     EXPECT_EQ(log, std::vector<std::string>{"last exit @2"});
+}
+
+}  // namespace
+}  // namespace engine
+
+namespace engine {
+namespace {
+
+// A renderer whose frame is a 2 x 1 picture, or that has no pixels to give.
+class PixelRenderer : public render::NullRenderer {
+  public:
+    explicit PixelRenderer(bool hasPixels) : _hasPixels(hasPixels) {}
+    bool readPixels(render::RgbaImage& out) override {
+        if (!_hasPixels) {
+            return false;
+        }
+        out.width = 2;
+        out.height = 1;
+        out.pixels = {255, 0, 0, 255, 0, 0, 255, 255};
+        return true;
+    }
+
+  private:
+    bool _hasPixels;
+};
+
+TEST_F(DirectorTest, ACaptureIsAnsweredByTheNextDrawnFrameOnly) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("ck_capture_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    const std::string good = (dir / "shot.png").string();
+    const std::string unwritable = (dir / "missing" / "shot.png").string();
+    director->runWithScene(Scene::create());
+    frames(1, 1.0f / 60);
+
+    std::vector<std::pair<bool, std::string>> answers;
+    auto note = [&answers](bool ok, const std::string& path) { answers.emplace_back(ok, path); };
+    director->captureScreen(good, note);
+    director->captureScreen(unwritable, note);
+    EXPECT_TRUE(director->hasPendingCapture());
+    frames(3, 1.0f / 60);
+    EXPECT_TRUE(answers.empty()) << "stepping draws nothing";
+
+    PixelRenderer renderer(true);
+    director->drawScene(renderer);
+    ASSERT_EQ(answers.size(), 2u);
+    EXPECT_EQ(answers[0], std::make_pair(true, good));
+    EXPECT_EQ(answers[1], std::make_pair(false, unwritable));
+    EXPECT_FALSE(director->hasPendingCapture());
+    std::ifstream file(good, std::ios::binary);
+    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)),
+                                     std::istreambuf_iterator<char>());
+    render::RgbaImage written;
+    std::string error;
+    ASSERT_TRUE(render::decodeImage(bytes, written, error)) << error;
+    EXPECT_EQ(written.width, 2);
+    EXPECT_EQ(written.pixels[4], 0);
+    EXPECT_EQ(written.pixels[6], 255);
+    director->drawScene(renderer);
+    EXPECT_EQ(answers.size(), 2u) << "each capture is answered once";
+
+    PixelRenderer blind(false);
+    director->captureScreen(good, note);
+    director->drawScene(blind);
+    director->captureScreen(good, note);
+    director->failPendingCaptures();
+    ASSERT_EQ(answers.size(), 4u);
+    EXPECT_FALSE(answers[2].first);
+    EXPECT_FALSE(answers[3].first);
+    fs::remove_all(dir);
 }
 
 }  // namespace

@@ -52,6 +52,7 @@ TEST(ScriptTest, RefusesMalformedLinesWithTheirNumber) {
         {"video-ready maybe\n", "line 1: video-ready takes"},
         {"dance\n", "line 1: unknown command"},
         {"quit now\n", "line 1: quit takes no"},
+        {"texts all\n", "line 1: texts takes no"},
         {"wait nan\n", "line 1: wait takes"},
     };
     for (const Case& c : cases) {

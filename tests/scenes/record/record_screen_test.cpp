@@ -1,0 +1,136 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "../game/castle_world.h"
+#include "engine/nodes/ui/scroll_view.h"
+#include "engine/scene/scene.h"
+#include "scenes/record/record.h"
+#include "scenes/record/windows/medal_window.h"
+#include "services/native_code_launcher.h"
+#include "services/platform_host.h"
+
+namespace {
+
+using castle_test::CastleWorld;
+
+// Counts the interstitials asked for and names a fixed external directory.
+class CountingHost : public PlatformHost {
+  public:
+    void showLocalNotification(const std::string&, int, int) override {}
+    void cancelLocalNotification(int) override {}
+    void showReview(const std::string&) override {}
+    void sendScreen(const std::string&) override {}
+    void showAdmobInterstitial() override { ++interstitials; }
+    bool isInstalled(const std::string&) override { return false; }
+    void loadRewardedVideoAd() override {}
+    bool isPreparedMovie() override { return false; }
+    void playMovie() override {}
+    void openShareDialog(const std::string&, const std::string&) override {}
+    std::string getExternalPath() override { return external; }
+    void openUrl(const std::string&) override {}
+
+    int interstitials = 0;
+    std::string external;
+};
+
+class RecordScreenTest : public castle_test::CastleTest {
+  protected:
+    void SetUp() override {
+        CastleTest::SetUp();
+        NativeCodeLauncher::setHost(&host);
+    }
+    void TearDown() override {
+        NativeCodeLauncher::setHost(nullptr);
+        CastleTest::TearDown();
+    }
+    void openRecords(const Fields& fields = {}) {
+        loadState(fields);
+        auto* scene = Record::createScene();
+        director->runWithScene(scene);
+        director->step(0);
+        ASSERT_EQ(scene->getChildrenCount(), 1u);
+        record = static_cast<Record*>(scene->getChildren().front());
+    }
+    // The world position of a point of the list, given as (x, depth) as the list lays it out.
+    engine::Vec2 listPoint(float x, float depth) const {
+        const engine::Node* content =
+            record->getScrollView()->getInnerContainer()->getChildByTag(Record::TAG_CONTENT);
+        return content->convertToWorldSpace(engine::Vec2(x, Record::CONTENT_HEIGHT - depth));
+    }
+    int windows() const { return countTagged(record, Record::TAG_WINDOW); }
+
+    CountingHost host;
+    Record* record = nullptr;
+};
+
+TEST_F(RecordScreenTest, AnEntryActsOnlyWhenTheListMovedLessThanFiveUnits) {
+    struct Case {
+        float moved;
+        bool opens;
+    };
+    const Case cases[] = {{0, true}, {4.9f, true}, {-4.9f, true}, {5, false}, {-5, false}, {60, false}};
+    for (const Case& c : cases) {
+        openRecords();
+        // The middle of medal 0, which the list shows when it opens.
+        const engine::Vec2 start = listPoint(25 + 45, 930 - 45);
+        auto* list = record->getScrollView();
+        auto* dispatcher = director->getEventDispatcher();
+        dispatcher->dispatchTouchBegan(0, start);
+        list->setInnerContainerPosition(list->getInnerContainerPosition() + engine::Vec2(0, c.moved));
+        // The finger is lifted over the medal where it now stands.
+        dispatcher->dispatchTouchEnded(0, start + engine::Vec2(0, c.moved));
+        EXPECT_EQ(windows(), c.opens ? 1 : 0) << "moved " << c.moved;
+    }
+    // An open window takes the touches: the list below it cannot be tapped.
+    openRecords();
+    tap(listPoint(25 + 45, 930 - 45));
+    tap(listPoint(125 + 45, 930 - 45));
+    EXPECT_EQ(windows(), 1);
+}
+
+TEST_F(RecordScreenTest, AMedalWindowShowsTheMedalAsItStandsAndClosesOnce) {
+    openRecords(
+        {{"_openMedals", engine::platform::PlistValue(engine::platform::PlistValue::Array{
+                             engine::platform::PlistValue(true), engine::platform::PlistValue(false)})}});
+    record->showMedalWindow(0);
+    record->showMedalWindow(1);
+    record->showCounterStopMedalWindow(1);
+    std::vector<MedalWindow*> shown;
+    for (engine::Node* child : record->getChildren()) {
+        if (auto* window = dynamic_cast<MedalWindow*>(child)) {
+            shown.push_back(window);
+        }
+    }
+    ASSERT_EQ(shown.size(), 3u);
+    EXPECT_TRUE(shown[0]->isEarned());
+    EXPECT_EQ(shown[0]->getPicture(), "rim" + std::string(data->getMedalType(0) < 10 ? "0" : "") +
+                                          std::to_string(data->getMedalType(0)) + ".png");
+    EXPECT_FALSE(shown[1]->isEarned());
+    EXPECT_EQ(shown[1]->getPicture(), "rim_secret.png");
+    EXPECT_EQ(shown[1]->getCondition(), data->getMedalDetail(1));
+    EXPECT_FALSE(shown[1]->getCondition().empty());
+    EXPECT_TRUE(shown[2]->isEarned()) << "a counter-stop window always carries the stamp";
+    EXPECT_EQ(shown[2]->getPicture(), "rim04.png");
+
+    CastleWorld::audio().clearCalls();
+    shown[1]->tapClose();
+    shown[1]->tapClose();
+    EXPECT_EQ(effects(), std::vector<std::string>{"btn.mp3"}) << "a second tap while closing is ignored";
+    run(0.25);
+    EXPECT_EQ(windows(), 2);
+}
+
+TEST_F(RecordScreenTest, TheInterstitialComesAtMostOnceAMinute) {
+    // The first item of the first area is bought: interstitials are shown from then on.
+    openRecords({{"_areaUnLock0", 1}});
+    EXPECT_EQ(host.interstitials, 0) << "not within a minute of loading";
+    CastleWorld::clock().advance(61);
+    for (int visit = 0; visit < 2; ++visit) {
+        director->replaceScene(Record::createScene());
+        director->step(0);
+    }
+    EXPECT_EQ(host.interstitials, 1) << "the next one waits another minute";
+}
+
+}  // namespace
