@@ -10,13 +10,26 @@ namespace desktop {
 
 // One command of a host script. Coordinates are design units, times seconds.
 struct ScriptCommand {
-    enum class Kind { Wait, Tap, Drag, KeyBack, Background, Foreground, Sleep, VideoReady, Shot, Dump, Quit };
+    enum class Kind {
+        Wait,
+        Tap,
+        Drag,
+        KeyBack,
+        Background,
+        Foreground,
+        Sleep,
+        VideoReady,
+        Shot,
+        Keep,
+        Dump,
+        Quit
+    };
     Kind kind = Kind::Wait;
     engine::Vec2 from;
     engine::Vec2 to;
     double seconds = 0;
     bool flag = false;  // video-ready on/off
-    std::string name;   // shot NAME
+    std::string name;   // shot NAME, keep NAME
     int line = 0;       // line number in the script, for messages
 };
 

@@ -14,12 +14,17 @@ The expectations file is JSON:
   "repeatable":  true to play the script a second time on a fresh data directory and require the same
                  screenshots, pixel for pixel, and the same printed states: a headless run depends only on its
                  script, --now and --seed
+  "kept":        for each `keep NAME` of the script, in the script's order, what the records copied then
+                 held: "settings" (keys of settings.plist and their values, null for an absent key),
+                 "notifications" (the ids pending in notifications.json, in any order), "calls" and
+                 "no_calls" (as above, but only the host calls made since the keep listed before it)
   "data_files":  files copied into the fresh data directory before the run: {name there: path relative
                  to the script's folder}, e.g. a save file for a player who has finished the tutorial
 """
 import argparse
 import json
 import os
+import plistlib
 import shutil
 import struct
 import subprocess
@@ -50,6 +55,65 @@ def play(options, expect, work):
     return run, data_dir, shots_dir
 
 
+def read_calls(path):
+    if not os.path.exists(path):
+        return []
+    with open(path, encoding="utf-8") as f:
+        return [json.loads(line) for line in f if line.strip()]
+
+
+def missing_calls(calls, wanted_calls):
+    """The first wanted call not found in `calls` in order (others may come between), or None."""
+    position = 0
+    for wanted in wanted_calls:
+        name, args = wanted[0], wanted[1:]
+        while position < len(calls):
+            call = calls[position]
+            position += 1
+            if call["call"] == name and call["args"][: len(args)] == args:
+                break
+        else:
+            return wanted
+    return None
+
+
+def check_kept(shots_dir, kept):
+    """Compares the records copied by each `keep NAME` with what the expectations say of them."""
+    failures = []
+    calls_before = 0
+    for name, wanted in kept.items():
+        folder = os.path.join(shots_dir, name)
+        if not os.path.isdir(folder):
+            failures.append(f"keep {name}: nothing was kept")
+            continue
+        settings = {}
+        settings_path = os.path.join(folder, "settings.plist")
+        if os.path.exists(settings_path):
+            with open(settings_path, "rb") as f:
+                settings = plistlib.load(f)
+        for key, value in wanted.get("settings", {}).items():
+            if settings.get(key) != value:
+                failures.append(f"keep {name}: setting {key} is {settings.get(key)!r}, expected {value!r}")
+        if "notifications" in wanted:
+            pending = []
+            pending_path = os.path.join(folder, "notifications.json")
+            if os.path.exists(pending_path):
+                with open(pending_path, encoding="utf-8") as f:
+                    pending = [n["id"] for n in json.load(f)]
+            if sorted(pending) != sorted(wanted["notifications"]):
+                failures.append(f"keep {name}: pending notifications {pending}, expected {wanted['notifications']}")
+        calls = read_calls(os.path.join(folder, "host.log"))
+        new_calls = calls[calls_before:]
+        calls_before = len(calls)
+        missing = missing_calls(new_calls, wanted.get("calls", []))
+        if missing:
+            failures.append(f"keep {name}: host call {missing} missing (or out of order)")
+        for unwanted in wanted.get("no_calls", []):
+            if any(call["call"] == unwanted for call in new_calls):
+                failures.append(f"keep {name}: unexpected host call {unwanted}")
+    return failures
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--binary", required=True)
@@ -76,22 +140,11 @@ def main():
         elif size[0] != 640:
             failures.append(f"{shot}.png is {size[0]}x{size[1]}, not 640 wide")
 
-    calls = []
-    log_path = os.path.join(data_dir, "host.log")
-    if os.path.exists(log_path):
-        with open(log_path, encoding="utf-8") as f:
-            calls = [json.loads(line) for line in f if line.strip()]
-    position = 0
-    for wanted in expect.get("calls", []):
-        name, args = wanted[0], wanted[1:]
-        while position < len(calls):
-            call = calls[position]
-            position += 1
-            if call["call"] == name and call["args"][: len(args)] == args:
-                break
-        else:
-            failures.append(f"host call {wanted} missing (or out of order)")
-            break
+    calls = read_calls(os.path.join(data_dir, "host.log"))
+    missing = missing_calls(calls, expect.get("calls", []))
+    if missing:
+        failures.append(f"host call {missing} missing (or out of order)")
+    failures += check_kept(shots_dir, expect.get("kept", {}))
     for unwanted in expect.get("no_calls", []):
         if any(call["call"] == unwanted for call in calls):
             failures.append(f"unexpected host call {unwanted}")
