@@ -17,7 +17,7 @@ namespace desktop {
 namespace {
 
 constexpr int TOUCH_ID = 0;
-const char* const KEPT_RECORDS[] = {"settings.plist", "notifications.json", "host.log"};
+const char* const KEPT_RECORDS[] = {"data.plist", "settings.plist", "notifications.json", "host.log"};
 
 }  // namespace
 

@@ -72,8 +72,8 @@ class Session {
     void setVideoReady(bool ready);
     // Writes the last frame to `<screenshotDir>/<name>.png`; false with a message on failure.
     bool shot(const std::string& name, std::string& error);
-    // Copies the records the run has left so far (settings.plist, notifications.json, host.log, those
-    // that exist) into `<screenshotDir>/<name>/`, to be compared later with what came after.
+    // Copies the records the run has left so far (data.plist, settings.plist, notifications.json,
+    // host.log, those that exist) into `<screenshotDir>/<name>/`, to be compared later with what came after.
     bool keep(const std::string& name, std::string& error);
     std::string dump() const;
     // Goes to the background (which saves), as the phone does when the app is closed.

@@ -16,8 +16,11 @@ The expectations file is JSON:
                  script, --now and --seed
   "kept":        for each `keep NAME` of the script, in the script's order, what the records copied then
                  held: "settings" (keys of settings.plist and their values, null for an absent key),
-                 "notifications" (the ids pending in notifications.json, in any order), "calls" and
-                 "no_calls" (as above, but only the host calls made since the keep listed before it)
+                 "notifications" (the ids pending in notifications.json, in any order),
+                 "notification_texts" (id: the text pending under it), "save" (keys of the save file
+                 and their values), "save_unchanged" (true: the save file is the one of the keep listed
+                 before it, byte for byte), "calls" and "no_calls" (as above, but only the host calls
+                 made since the keep listed before it)
   "data_files":  files copied into the fresh data directory before the run: {name there: path relative
                  to the script's folder}, e.g. a save file for a player who has finished the tutorial
 """
@@ -81,27 +84,38 @@ def check_kept(shots_dir, kept):
     """Compares the records copied by each `keep NAME` with what the expectations say of them."""
     failures = []
     calls_before = 0
+    save_before = None
     for name, wanted in kept.items():
         folder = os.path.join(shots_dir, name)
         if not os.path.isdir(folder):
             failures.append(f"keep {name}: nothing was kept")
             continue
-        settings = {}
-        settings_path = os.path.join(folder, "settings.plist")
-        if os.path.exists(settings_path):
-            with open(settings_path, "rb") as f:
-                settings = plistlib.load(f)
-        for key, value in wanted.get("settings", {}).items():
-            if settings.get(key) != value:
-                failures.append(f"keep {name}: setting {key} is {settings.get(key)!r}, expected {value!r}")
-        if "notifications" in wanted:
-            pending = []
-            pending_path = os.path.join(folder, "notifications.json")
-            if os.path.exists(pending_path):
-                with open(pending_path, encoding="utf-8") as f:
-                    pending = [n["id"] for n in json.load(f)]
-            if sorted(pending) != sorted(wanted["notifications"]):
-                failures.append(f"keep {name}: pending notifications {pending}, expected {wanted['notifications']}")
+        for record, key in (("settings.plist", "settings"), ("data.plist", "save")):
+            values = {}
+            path = os.path.join(folder, record)
+            if os.path.exists(path):
+                with open(path, "rb") as f:
+                    values = plistlib.load(f)
+            for field, value in wanted.get(key, {}).items():
+                if values.get(field) != value:
+                    failures.append(f"keep {name}: {record} {field} is {values.get(field)!r}, expected {value!r}")
+        save_path = os.path.join(folder, "data.plist")
+        save = open(save_path, "rb").read() if os.path.exists(save_path) else None
+        if wanted.get("save_unchanged") and save != save_before:
+            failures.append(f"keep {name}: the save file was written since the keep before")
+        save_before = save
+        pending = []
+        pending_path = os.path.join(folder, "notifications.json")
+        if os.path.exists(pending_path):
+            with open(pending_path, encoding="utf-8") as f:
+                pending = json.load(f)
+        if "notifications" in wanted and sorted(n["id"] for n in pending) != sorted(wanted["notifications"]):
+            failures.append(f"keep {name}: pending notifications {[n['id'] for n in pending]}, "
+                            f"expected {wanted['notifications']}")
+        texts = {str(n["id"]): n["text"] for n in pending}
+        for id_text, text in wanted.get("notification_texts", {}).items():
+            if texts.get(id_text) != text:
+                failures.append(f"keep {name}: notification {id_text} says {texts.get(id_text)!r}, expected {text!r}")
         calls = read_calls(os.path.join(folder, "host.log"))
         new_calls = calls[calls_before:]
         calls_before = len(calls)

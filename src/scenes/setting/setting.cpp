@@ -195,12 +195,12 @@ void Setting::tapSound() {
         return;
     }
     store(SOUND_KEY, 1);
-    // The castle screen's music from its beginning: a track of its own (a visitor's) gives way to it,
-    // and a running fever keeps its track, which then starts again.
-    const std::string before = audio->getCurrentBGM();
-    audio->playBGM(AudioManager::BGM);
-    if (audio->getCurrentBGM() == before) {
+    // The castle screen's music from its beginning. Any other track (a visitor's) gives way to it and
+    // leaves it the current track; a running fever plays its own track instead, also from its start.
+    if (audio->getCurrentBGM() == AudioManager::BGM) {
         audio->restartBGM();
+    } else {
+        audio->playBGM(AudioManager::BGM);
     }
 }
 
