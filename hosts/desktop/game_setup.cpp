@@ -116,6 +116,7 @@ Session::Parts GameSetup::sessionParts(engine::render::Renderer* renderer) {
     parts.overlay = _overlay.get();
     parts.clock = _virtualClock.get();
     parts.screenshotDir = _options.screenshotDir.empty() ? _dataDir : _options.screenshotDir;
+    parts.dataDir = _dataDir;
     parts.dumpState = [] { return DataManager::getInstance()->dumpJson(); };
     parts.perFrame = [] { engine::platform::HttpClient::getInstance().poll(); };
     parts.drawEveryFrame = !_headless;

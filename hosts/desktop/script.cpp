@@ -107,11 +107,11 @@ bool parseScript(std::string_view text, std::vector<ScriptCommand>& out, std::st
             }
             c.kind = ScriptCommand::Kind::VideoReady;
             c.flag = w[1] == "on";
-        } else if (verb == "shot") {
+        } else if (verb == "shot" || verb == "keep") {
             if (w.size() != 2 || !isSafeShotName(w[1])) {
-                return fail("shot takes one NAME of letters, digits, \"-\", \"_\" and \".\"");
+                return fail(verb + " takes one NAME of letters, digits, \"-\", \"_\" and \".\"");
             }
-            c.kind = ScriptCommand::Kind::Shot;
+            c.kind = verb == "shot" ? ScriptCommand::Kind::Shot : ScriptCommand::Kind::Keep;
             c.name = w[1];
         } else {
             return fail("unknown command \"" + verb + "\"");

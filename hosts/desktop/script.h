@@ -20,6 +20,7 @@ struct ScriptCommand {
         Sleep,
         VideoReady,
         Shot,
+        Keep,
         Dump,
         Texts,
         Quit
@@ -29,7 +30,7 @@ struct ScriptCommand {
     engine::Vec2 to;
     double seconds = 0;
     bool flag = false;  // video-ready on/off
-    std::string name;   // shot NAME
+    std::string name;   // shot NAME, keep NAME
     int line = 0;       // line number in the script, for messages
 };
 

@@ -46,6 +46,15 @@ int runScript(Session& session, const std::vector<ScriptCommand>& commands, std:
                 }
                 break;
             }
+            case Kind::Keep: {
+                std::string error;
+                if (!session.keep(command.name, error)) {
+                    engine::log::error("line %d: keep %s: %s", command.line, command.name.c_str(),
+                                       error.c_str());
+                    status = 1;
+                }
+                break;
+            }
             case Kind::Dump:
                 out << session.dump() << '\n';
                 out.flush();

@@ -25,6 +25,7 @@ namespace desktop {
 namespace {
 
 constexpr int TOUCH_ID = 0;
+const char* const KEPT_RECORDS[] = {"data.plist", "settings.plist", "notifications.json", "host.log"};
 
 void collectTexts(const engine::Node* node, picojson::array& out) {
     if (!node->isVisible()) {
@@ -203,6 +204,29 @@ bool Session::shot(const std::string& name, std::string& error) {
         return false;
     }
     engine::log::info("screenshot %s", path.c_str());
+    return true;
+}
+
+bool Session::keep(const std::string& name, std::string& error) {
+    namespace fs = std::filesystem;
+    const fs::path target = fs::path(_parts.screenshotDir) / name;
+    std::error_code ec;
+    fs::create_directories(target, ec);
+    if (ec) {
+        error = "cannot create " + target.string() + ": " + ec.message();
+        return false;
+    }
+    for (const char* record : KEPT_RECORDS) {
+        const fs::path source = fs::path(_parts.dataDir) / record;
+        fs::remove(target / record, ec);
+        if (!fs::exists(source, ec)) {
+            continue;
+        }
+        if (!fs::copy_file(source, target / record, fs::copy_options::overwrite_existing, ec)) {
+            error = "cannot copy " + source.string() + ": " + ec.message();
+            return false;
+        }
+    }
     return true;
 }
 

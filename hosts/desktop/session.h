@@ -34,6 +34,8 @@ class Session {
         HostOverlay* overlay = nullptr;
         engine::VirtualClock* clock = nullptr;  // null: the real clock runs by itself
         std::string screenshotDir;
+        // The writable directory, whose records `keep` copies.
+        std::string dataDir;
         // The player state as one JSON object, for `dump`.
         std::function<std::string()> dumpState;
         // Work the host does once per frame before the game's step (network results, for example).
@@ -70,6 +72,9 @@ class Session {
     void setVideoReady(bool ready);
     // Writes the last frame to `<screenshotDir>/<name>.png`; false with a message on failure.
     bool shot(const std::string& name, std::string& error);
+    // Copies the records the run has left so far (data.plist, settings.plist, notifications.json,
+    // host.log, those that exist) into `<screenshotDir>/<name>/`, to be compared later with what came after.
+    bool keep(const std::string& name, std::string& error);
     std::string dump() const;
     // Every visible label of the running scene, parents before children, as one JSON object: {"texts":
     // [{"text", "x", "y"}, ...]} with the world position of each label's bottom-left corner, rounded.

@@ -20,12 +20,20 @@ The expectations file is JSON:
   "repeatable":  true to play the script a second time on a fresh data directory and require the same
                  screenshots, pixel for pixel, and the same printed states: a headless run depends only on its
                  script, --now and --seed
+  "kept":        for each `keep NAME` of the script, in the script's order, what the records copied then
+                 held: "settings" (keys of settings.plist and their values, null for an absent key),
+                 "notifications" (the ids pending in notifications.json, in any order),
+                 "notification_texts" (id: the text pending under it), "save" (keys of the save file
+                 and their values), "save_unchanged" (true: the save file is the one of the keep listed
+                 before it, byte for byte), "calls" and "no_calls" (as above, but only the host calls
+                 made since the keep listed before it)
   "data_files":  files copied into the fresh data directory before the run: {name there: path relative
                  to the script's folder}, e.g. a save file for a player who has finished the tutorial
 """
 import argparse
 import json
 import os
+import plistlib
 import shutil
 import struct
 import subprocess
@@ -57,6 +65,76 @@ def play(options, expect, work):
     return run, data_dir, shots_dir
 
 
+def read_calls(path):
+    if not os.path.exists(path):
+        return []
+    with open(path, encoding="utf-8") as f:
+        return [json.loads(line) for line in f if line.strip()]
+
+
+def missing_calls(calls, wanted_calls):
+    """The first wanted call not found in `calls` in order (others may come between), or None."""
+    position = 0
+    for wanted in wanted_calls:
+        name, args = wanted[0], wanted[1:]
+        while position < len(calls):
+            call = calls[position]
+            position += 1
+            if call["call"] == name and call["args"][: len(args)] == args:
+                break
+        else:
+            return wanted
+    return None
+
+
+def check_kept(shots_dir, kept):
+    """Compares the records copied by each `keep NAME` with what the expectations say of them."""
+    failures = []
+    calls_before = 0
+    save_before = None
+    for name, wanted in kept.items():
+        folder = os.path.join(shots_dir, name)
+        if not os.path.isdir(folder):
+            failures.append(f"keep {name}: nothing was kept")
+            continue
+        for record, key in (("settings.plist", "settings"), ("data.plist", "save")):
+            values = {}
+            path = os.path.join(folder, record)
+            if os.path.exists(path):
+                with open(path, "rb") as f:
+                    values = plistlib.load(f)
+            for field, value in wanted.get(key, {}).items():
+                if values.get(field) != value:
+                    failures.append(f"keep {name}: {record} {field} is {values.get(field)!r}, expected {value!r}")
+        save_path = os.path.join(folder, "data.plist")
+        save = open(save_path, "rb").read() if os.path.exists(save_path) else None
+        if wanted.get("save_unchanged") and save != save_before:
+            failures.append(f"keep {name}: the save file was written since the keep before")
+        save_before = save
+        pending = []
+        pending_path = os.path.join(folder, "notifications.json")
+        if os.path.exists(pending_path):
+            with open(pending_path, encoding="utf-8") as f:
+                pending = json.load(f)
+        if "notifications" in wanted and sorted(n["id"] for n in pending) != sorted(wanted["notifications"]):
+            failures.append(f"keep {name}: pending notifications {[n['id'] for n in pending]}, "
+                            f"expected {wanted['notifications']}")
+        texts = {str(n["id"]): n["text"] for n in pending}
+        for id_text, text in wanted.get("notification_texts", {}).items():
+            if texts.get(id_text) != text:
+                failures.append(f"keep {name}: notification {id_text} says {texts.get(id_text)!r}, expected {text!r}")
+        calls = read_calls(os.path.join(folder, "host.log"))
+        new_calls = calls[calls_before:]
+        calls_before = len(calls)
+        missing = missing_calls(new_calls, wanted.get("calls", []))
+        if missing:
+            failures.append(f"keep {name}: host call {missing} missing (or out of order)")
+        for unwanted in wanted.get("no_calls", []):
+            if any(call["call"] == unwanted for call in new_calls):
+                failures.append(f"keep {name}: unexpected host call {unwanted}")
+    return failures
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--binary", required=True)
@@ -83,22 +161,11 @@ def main():
         elif size[0] != 640:
             failures.append(f"{shot}.png is {size[0]}x{size[1]}, not 640 wide")
 
-    calls = []
-    log_path = os.path.join(data_dir, "host.log")
-    if os.path.exists(log_path):
-        with open(log_path, encoding="utf-8") as f:
-            calls = [json.loads(line) for line in f if line.strip()]
-    position = 0
-    for wanted in expect.get("calls", []):
-        name, args = wanted[0], wanted[1:]
-        while position < len(calls):
-            call = calls[position]
-            position += 1
-            if call["call"] == name and call["args"][: len(args)] == args:
-                break
-        else:
-            failures.append(f"host call {wanted} missing (or out of order)")
-            break
+    calls = read_calls(os.path.join(data_dir, "host.log"))
+    missing = missing_calls(calls, expect.get("calls", []))
+    if missing:
+        failures.append(f"host call {missing} missing (or out of order)")
+    failures += check_kept(shots_dir, expect.get("kept", {}))
     for name, count in expect.get("call_counts", {}).items():
         made = sum(1 for call in calls if call["call"] == name)
         if made != count:

@@ -900,6 +900,8 @@ def settings_background(ctx, w, h, lang):
         _left_text(ctx, word(key, lang), 150, y, 32, lang)
     ctx.rectangle(0, 520, w, h - 520)
     fill_lit(ctx, "#7ccf5a", 520, h, outline=False)
+    # below the language plate the meadow runs on to the foot of the screen
+    sc.ground_details(ctx, w, h, 700, 0, seed=16)
 
 
 def _left_text(ctx, s, x, cy, size, lang):
@@ -947,7 +949,8 @@ def footer_plate(ctx, w, h, lang):
     ctx.rectangle(0, h - 11, w, 5)
     ctx.set_source_rgba(*rgb(GOLD))
     ctx.fill()
-    text(ctx, word("language", lang), w / 2, h / 2, 34, lang, outline="#5a2e10", outline_width=6)
+    # on the left, clear of the back button that hangs over the plate's right half
+    text(ctx, word("language", lang), 200, h / 2, 34, lang, outline="#5a2e10", outline_width=6, max_width=360)
 
 
 def select_plate(ctx, w, h):

@@ -31,6 +31,7 @@
 #include "scenes/game/windows/reward_window.h"
 #include "scenes/game/windows/tazu_popup_window.h"
 #include "scenes/game/windows/welcome_back_window.h"
+#include "scenes/setting/setting.h"
 #include "services/audio_manager.h"
 #include "services/native_code_launcher.h"
 #include "services/translate_manager.h"
@@ -47,11 +48,6 @@ constexpr float OWL_RETRY_SECONDS = 10;
 constexpr int LAST_LOCKED_TUTORIAL_STATE = 25;
 // Walkers and the hero appear from this tutorial state on.
 constexpr int WALKER_TUTORIAL_STATE = 11;
-
-std::function<engine::Scene*()>& settingsSceneFactory() {
-    static std::function<engine::Scene*()> factory;
-    return factory;
-}
 
 void lockMenu(engine::Node* menu) {
     if (auto* locked = dynamic_cast<engine::Menu*>(menu)) {
@@ -73,10 +69,6 @@ engine::Scene* Game::createScene() {
 
 Game* Game::create() {
     return engine::createNode(new Game());
-}
-
-void Game::setSettingsSceneFactory(std::function<engine::Scene*()> factory) {
-    settingsSceneFactory() = std::move(factory);
 }
 
 bool Game::init() {
@@ -212,10 +204,8 @@ void Game::showSettingBtn() {
     selected->setColor(engine::Color3B::GRAY);
     auto* item = engine::MenuItemSprite::create(normal, selected, [](engine::Ref*) {
         AudioManager::getInstance()->playSE("btn.mp3");
-        if (settingsSceneFactory()) {
-            engine::Director::getInstance()->replaceScene(
-                engine::TransitionMoveInB::create(SETTINGS_TRANSITION_SECONDS, settingsSceneFactory()()));
-        }
+        engine::Director::getInstance()->replaceScene(
+            engine::TransitionMoveInB::create(SETTINGS_TRANSITION_SECONDS, Setting::createScene()));
     });
     item->setPosition(centreX() - 270, _visibleSize.height - 270);
     auto* menu = engine::Menu::create(item);

@@ -15,7 +15,8 @@ TEST(ScriptTest, ParsesEveryCommand) {
         "tap 320 600   # the castle\n"
         "\n"
         "drag 320 400 320 800 0.5\n"
-        "key back\nbackground\nforeground\nsleep 3600\nvideo-ready off\nshot castle_1\ndump\ntexts\nquit\n";
+        "key back\nbackground\nforeground\nsleep 3600\nvideo-ready off\nshot castle_1\nkeep "
+        "after_tap\ndump\ntexts\nquit\n";
     std::vector<ScriptCommand> commands;
     std::string error;
     ASSERT_TRUE(parseScript(text, commands, error)) << error;
@@ -25,7 +26,7 @@ TEST(ScriptTest, ParsesEveryCommand) {
     }
     EXPECT_EQ(kinds, (std::vector<Kind>{Kind::Wait, Kind::Tap, Kind::Drag, Kind::KeyBack, Kind::Background,
                                         Kind::Foreground, Kind::Sleep, Kind::VideoReady, Kind::Shot,
-                                        Kind::Dump, Kind::Texts, Kind::Quit}));
+                                        Kind::Keep, Kind::Dump, Kind::Texts, Kind::Quit}));
     EXPECT_DOUBLE_EQ(commands[0].seconds, 1.5);
     EXPECT_EQ(commands[1].from, engine::Vec2(320, 600));
     EXPECT_EQ(commands[1].line, 3);
@@ -33,6 +34,7 @@ TEST(ScriptTest, ParsesEveryCommand) {
     EXPECT_DOUBLE_EQ(commands[2].seconds, 0.5);
     EXPECT_FALSE(commands[7].flag);
     EXPECT_EQ(commands[8].name, "castle_1");
+    EXPECT_EQ(commands[9].name, "after_tap");
 }
 
 TEST(ScriptTest, RefusesMalformedLinesWithTheirNumber) {
@@ -49,6 +51,8 @@ TEST(ScriptTest, RefusesMalformedLinesWithTheirNumber) {
         {"key home\n", "line 1: the only key"},
         {"shot ../../etc/x\n", "line 1: shot takes"},
         {"shot\n", "line 1: shot takes"},
+        {"keep ../data\n", "line 1: keep takes"},
+        {"keep a b\n", "line 1: keep takes"},
         {"video-ready maybe\n", "line 1: video-ready takes"},
         {"dance\n", "line 1: unknown command"},
         {"quit now\n", "line 1: quit takes no"},
