@@ -34,6 +34,7 @@
 #include "services/native_code_launcher.h"
 #include "services/translate_manager.h"
 #include "state/data_manager.h"
+#include "state/tutorial_state.h"
 
 namespace {
 
@@ -41,11 +42,6 @@ constexpr float SETTINGS_TRANSITION_SECONDS = 0.5f;
 constexpr float TUTORIAL_POLL_SECONDS = 0.3f;
 constexpr float WALKER_SECONDS = 0.3f;
 constexpr float OWL_RETRY_SECONDS = 10;
-// The last tutorial state in which the bar's shop, records and recommendation buttons and the
-// settings button stay locked.
-constexpr int LAST_LOCKED_TUTORIAL_STATE = 25;
-// Walkers and the hero appear from this tutorial state on.
-constexpr int WALKER_TUTORIAL_STATE = 11;
 
 std::function<engine::Scene*()>& settingsSceneFactory() {
     static std::function<engine::Scene*()> factory;
@@ -135,7 +131,7 @@ void Game::showUI() {
         return;
     }
     bar->showGameBtn();
-    if (_data->getTutorialState() <= LAST_LOCKED_TUTORIAL_STATE) {
+    if (_data->getTutorialState() <= tutorial_state::LAST_LOCKED_MENUS) {
         for (int tag : {UI::TAG_SHOP_BUTTON, UI::TAG_RECORD_BUTTON, UI::TAG_RECOMMEND_BUTTON}) {
             lockMenu(bar->getChildByTag(tag));
         }
@@ -174,7 +170,7 @@ void Game::showMain() {
     shadow->setPosition(heroGround);
     addChild(shadow, TAG_HERO_SHADOW, TAG_HERO_SHADOW);
 
-    if (_data->getTutorialState() >= WALKER_TUTORIAL_STATE) {
+    if (_data->getTutorialState() >= tutorial_state::FIRST_WITH_WALKERS) {
         if (auto* hero = Hero::create()) {
             hero->setPosition(centre - 180, top() - backgroundHeight + 60);
             hero->move();
@@ -216,7 +212,7 @@ void Game::showSettingBtn() {
     item->setPosition(centreX() - 270, _visibleSize.height - 270);
     auto* menu = engine::Menu::create(item);
     menu->setPosition(0, 0);
-    if (_data->getTutorialState() <= LAST_LOCKED_TUTORIAL_STATE) {
+    if (_data->getTutorialState() <= tutorial_state::LAST_LOCKED_MENUS) {
         lockMenu(menu);
     }
     addChild(menu, TAG_SETTING_BUTTON, TAG_SETTING_BUTTON);
@@ -249,8 +245,7 @@ void Game::update(float dt) {
     RewardWindow::showPendingRewards(this);
 
     _tutorialTimer += dt;
-    if (_data->getTutorialState() < DataManager::TUTORIAL_FINISHED &&
-        _tutorialTimer > TUTORIAL_POLL_SECONDS) {
+    if (_data->getTutorialState() < tutorial_state::FINISHED && _tutorialTimer > TUTORIAL_POLL_SECONDS) {
         _tutorialTimer = 0;
         tutorial();
     }
@@ -265,7 +260,7 @@ void Game::update(float dt) {
     // The timer keeps running while no walker can be made (no area 0-10 holds a monster), so one
     // sets off as soon as there is.
     _walkerTimer += dt;
-    if (_data->getTutorialState() >= WALKER_TUTORIAL_STATE && _walkerTimer > WALKER_SECONDS) {
+    if (_data->getTutorialState() >= tutorial_state::FIRST_WITH_WALKERS && _walkerTimer > WALKER_SECONDS) {
         if (auto* walker = Monster::create()) {
             addChild(walker, TAG_WALKER, TAG_WALKER);
             walker->setPosition(centreX() + 230, top() - 406);
@@ -323,7 +318,7 @@ void Game::updateVisitors(float dt) {
     if (getChildByTag(TAG_WINDOW)) {
         return;
     }
-    const bool finished = _data->getTutorialState() >= DataManager::TUTORIAL_FINISHED;
+    const bool finished = _data->getTutorialState() >= tutorial_state::FINISHED;
     if (finished && _data->getPrincessFlg() && !getChildByTag(TAG_VISITOR)) {
         spawnPrincess();
     }
