@@ -158,7 +158,9 @@ void Visitor::robbingCoin() {
 void Visitor::showCutIn(const std::string& picture, bool pictureFile, const std::string& text,
                         const std::string& sound, std::function<void(engine::Node* cutIn)> settle) {
     engine::Node* parent = getParent();
-    parent->addChild(createDimLayer(), TAG_DIM, TAG_DIM);
+    auto* dim = createDimLayer();
+    parent->addChild(dim, TAG_DIM, TAG_DIM);
+    getEventDispatcher()->cancelTouchesBelow(dim);
 
     engine::Sprite* cutIn =
         pictureFile ? engine::Sprite::create(picture) : engine::Sprite::createWithSpriteFrameName(picture);

@@ -23,6 +23,7 @@
 #include "engine/scene/scene.h"
 #include "engine/scene/transition_scene.h"
 #include "scenes/common/header.h"
+#include "scenes/common/modal.h"
 #include "scenes/common/ui.h"
 #include "scenes/game/tazu_banner.h"
 #include "scenes/game/tutorial.h"
@@ -80,9 +81,9 @@ bool Game::init() {
     }
     _translate = TranslateManager::getInstance();
     auto* keys = engine::EventListenerKeyboard::create();
-    keys->onKeyReleased = [](engine::KeyCode key, engine::Event*) {
+    keys->onKeyReleased = [this](engine::KeyCode key, engine::Event*) {
         if (key == engine::KeyCode::Back) {
-            engine::Director::getInstance()->end();
+            onBackKey();
         }
     };
     getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, this);
@@ -123,6 +124,28 @@ bool Game::init() {
     showTazuPopupWindow();
     NativeCodeLauncher::initMovie();
     return true;
+}
+
+void Game::onBackKey() {
+    // Windows share one tag and z-order; the one added last is drawn on top.
+    engine::Node* top = nullptr;
+    for (engine::Node* child : getChildren()) {
+        if (child->getTag() == TAG_WINDOW) {
+            top = child;
+        }
+    }
+    if (auto* window = dynamic_cast<Modal*>(top)) {
+        if (!window->isClosing()) {
+            window->dismiss();
+        }
+        return;
+    }
+    // A story, or a visitor's cut-in that is still to settle its coins, is let run.
+    if (top || getChildByTag(Visitor::TAG_DIM)) {
+        return;
+    }
+    _data->save();
+    engine::Director::getInstance()->end();
 }
 
 void Game::showUI() {

@@ -118,6 +118,10 @@ class Game : public engine::Layer {
     // One step of the fever coin rain: one falling coin per frame while a fever runs.
     void animFeverCoin();
 
+    // The back key: closes the window on top as its close button does; does nothing while a story
+    // or a cut-in plays; on the bare screen saves and ends the app.
+    void onBackKey();
+
     // One poll of the tutorial's state machine (see Tutorial).
     void tutorial();
     // The daily login bonus window.

@@ -182,15 +182,19 @@ void Tutorial::showTutorialWindow(const std::string& name) {
     if (!ok) {
         return;
     }
-    ok->setCallback([window, ok](engine::Ref*) {
+    ok->setCallback([window](engine::Ref*) {
         // The first tap closes the window; later taps while it shrinks must not raise the state again.
-        ok->setEnabled(false);
+        if (!window->beginClosing()) {
+            return;
+        }
         AudioManager::getInstance()->playSE("btn.mp3");
         window->runAction(engine::Sequence::create(
             engine::ScaleTo::create(WINDOW_CLOSE_STEP_SECONDS, 1.0f, 0.1f),
             engine::ScaleTo::create(WINDOW_CLOSE_STEP_SECONDS, 0.1f, 0.1f), engine::RemoveSelf::create()));
         DataManager::getInstance()->incTutorialState();
     });
+    // The back key does what the only button does.
+    window->setDismissAction([ok] { ok->activate(); });
     ok->setPosition(view.centreX, view.centreY - 185);
     auto* menu = engine::Menu::create(ok);
     menu->setPosition(0, 0);

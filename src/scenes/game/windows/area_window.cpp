@@ -163,6 +163,9 @@ void AreaWindow::redrawSummonNum() {
 }
 
 void AreaWindow::tapClose() {
+    if (!beginClosing()) {
+        return;
+    }
     AudioManager::getInstance()->playSE("btn.mp3");
     engine::log::debug("close");
     runAction(engine::Sequence::create(engine::ScaleTo::create(CLOSE_STEP_SECONDS, 1, 0.1f),
@@ -186,6 +189,9 @@ void AreaWindow::refuse() {
 }
 
 void AreaWindow::tapAction() {
+    if (isClosing()) {
+        return;
+    }
     DataManager* data = DataManager::getInstance();
     const uint64_t price = data->getSummonAreaCoinNum(_area);
     if (data->getCoinNum() < price) {

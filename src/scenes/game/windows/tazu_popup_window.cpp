@@ -64,19 +64,17 @@ void TazuPopupWindow::addContent() {
 }
 
 void TazuPopupWindow::tapPlay() {
-    if (_closing) {
+    if (isClosing()) {
         return;
     }
-    _closing = true;
     NativeCodeLauncher::sendView("tazupopupclick");
     NativeCodeLauncher::openUrl(_url);
     close({});
 }
 
 void TazuPopupWindow::tapClose() {
-    if (_closing) {
+    if (isClosing()) {
         return;
     }
-    _closing = true;
     close({});
 }
