@@ -3,11 +3,12 @@
 #include "characters/flight_route.h"
 #include "state/coin_math.h"
 #include "state/data_manager.h"
+#include "state/tutorial_state.h"
 
 namespace {
 
 const Visitor::Traits DEVIL_TRAITS = {{"random_win00_a.png", "random_win00_b.png"},
-                                      17,
+                                      tutorial_state::DEVIL,
                                       "tutorial_c_01.png",
                                       "enemy_knockdown.mp3",
                                       200,

@@ -1,16 +1,25 @@
 #include "characters/princess.h"
 
-#include <algorithm>
-
+#include "engine/action/colour_actions.h"
 #include "engine/action/composite_actions.h"
+#include "engine/action/instant_actions.h"
 #include "engine/action/transform_actions.h"
 #include "state/coin_math.h"
 #include "state/data_manager.h"
+#include "state/tutorial_state.h"
 
 namespace {
 
-const Visitor::Traits PRINCESS_TRAITS = {
-    {"random_luc00_a.png", "random_luc00_b.png"}, 26, "tutorial_c_02.png", "lvup01.mp3", 1000, "cut_boo.png"};
+const char* const VISIT_CLOCK = "visitClock";
+// Leaving a visit that was settled while the app was away.
+constexpr float LEAVE_SECONDS = 0.5f;
+
+const Visitor::Traits PRINCESS_TRAITS = {{"random_luc00_a.png", "random_luc00_b.png"},
+                                         tutorial_state::PRINCESS,
+                                         "tutorial_c_02.png",
+                                         "lvup01.mp3",
+                                         1000,
+                                         "cut_boo.png"};
 
 }  // namespace
 
@@ -24,14 +33,27 @@ engine::FiniteTimeAction* Princess::createIdleSwing() const {
     return engine::Sequence::create(engine::RotateTo::create(0.4f, 5), engine::RotateTo::create(0.4f, -5));
 }
 
-engine::FiniteTimeAction* Princess::createRoute(bool tutorial) {
-    if (tutorial) {
-        return nullptr;
-    }
-    const DataManager& data = *_services.data;
-    _visitEnd = data.getRemovePrincessTime();
-    const int64_t wait = std::max<int64_t>(0, _visitEnd - data.getClock().now());
-    return engine::DelayTime::create(static_cast<float>(wait));
+engine::FiniteTimeAction* Princess::createRoute(bool) {
+    return nullptr;
+}
+
+void Princess::startRoute() {
+    _visitEnd = _services.data->getRemovePrincessTime();
+    schedule(
+        [this](float) {
+            if (isTouched()) {
+                unschedule(VISIT_CLOCK);
+            } else if (!isVisitOpen()) {
+                unschedule(VISIT_CLOCK);
+                stopAllActions();
+                runAction(engine::Sequence::create(engine::FadeOut::create(LEAVE_SECONDS),
+                                                   engine::RemoveSelf::create()));
+            } else if (_services.data->getClock().now() >= _visitEnd) {
+                unschedule(VISIT_CLOCK);
+                depart();
+            }
+        },
+        VISIT_CLOCK);
 }
 
 Visitor::TapOutcome Princess::chooseTapOutcome() const {
@@ -55,8 +77,8 @@ uint64_t Princess::getLoss() const {
     return atLeastMinimum(coins / 10 * 3 + coins % 10 * 3 / 10);
 }
 
-bool Princess::isRobberyDue() const {
-    return _services.data->getRemovePrincessTime() == _visitEnd;
+bool Princess::isVisitOpen() const {
+    return _visitEnd == 0 || _services.data->getRemovePrincessTime() == _visitEnd;
 }
 
 void Princess::poseForTap() {

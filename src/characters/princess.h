@@ -4,10 +4,10 @@
 
 #include "characters/visitor.h"
 
-// The princess: she stands where the castle screen puts her, swaying, for the rest of her four-hour
-// visit. Tapped, she pays 100 s of income, or only 1 s once she has waited more than two hours and is
-// angry; left alone until the visit ends, she takes 30 % of the coins. Either way she comes again
-// three hours later.
+// The princess: she stands where the castle screen puts her, swaying, until her four-hour visit ends
+// by the clock, however long the app was away meanwhile. Tapped, she pays 100 s of income, or only 1 s once
+// she has waited more than two hours and is angry; left alone until the visit ends, she takes 30 % of the
+// coins. Either way she comes again three hours later.
 class Princess : public Visitor {
   public:
     // Her next visit after a tap or a robbery, in seconds from then.
@@ -20,23 +20,26 @@ class Princess : public Visitor {
 
     // 30 % of the coins, truncated; 100 when that is 0.
     uint64_t getLoss() const override;
+    // Her visit is over once the player state has moved her schedule on without her: crediting the
+    // time away plays a visit that ended meanwhile through, theft included. The tutorial's visit
+    // stays open until she is tapped.
+    bool isVisitOpen() const override;
 
   protected:
     engine::FiniteTimeAction* createIdleSwing() const override;
-    // She waits in place until her visit ends; in the tutorial she only waits.
+    // She has no route: she stays in place.
     engine::FiniteTimeAction* createRoute(bool tutorial) override;
+    // Watches the clock every frame: at the end of her visit she departs; when her visit was
+    // settled while the app was away she leaves the field at once, taking nothing.
+    void startRoute() override;
     TapOutcome chooseTapOutcome() const override;
     void poseForTap() override;
     void countTap() override;
     void stepTimer() override;
-    // Her visit is over once the player state has moved her schedule on without her: crediting the
-    // time away plays a visit that ended meanwhile through, theft included, so leaving must not
-    // rob a second time.
-    bool isRobberyDue() const override;
 
   private:
     explicit Princess(const FieldServices& services);
 
-    // The end of the visit she came for, read when she started it.
+    // The end of the visit she came for, read when she started it; 0 on the tutorial's visit.
     int64_t _visitEnd = 0;
 };

@@ -73,7 +73,15 @@ void Visitor::startIdle() {
 
 void Visitor::move() {
     startIdle();
-    runAction(engine::Sequence::create(createRoute(false), engine::FadeOut::create(FADE_SECONDS),
+    startRoute();
+}
+
+void Visitor::startRoute() {
+    runAction(engine::Sequence::create(createRoute(false), engine::CallFunc::create([this] { depart(); })));
+}
+
+void Visitor::depart() {
+    runAction(engine::Sequence::create(engine::FadeOut::create(FADE_SECONDS),
                                        engine::CallFunc::create([this] { robbingCoin(); }),
                                        engine::RemoveSelf::create()));
 }
@@ -96,7 +104,7 @@ bool Visitor::onTouchBegan(engine::Touch* touch, engine::Event*) {
 void Visitor::onTouchMoved(engine::Touch*, engine::Event*) {}
 
 void Visitor::onTouchEnded(engine::Touch*, engine::Event*) {
-    if (_touched) {
+    if (_touched || !isVisitOpen()) {
         return;
     }
     _touched = true;
@@ -131,7 +139,7 @@ Visitor::TapOutcome Visitor::getTapOutcome() const {
 }
 
 void Visitor::robbingCoin() {
-    if (!isRobberyDue()) {
+    if (!isVisitOpen()) {
         return;
     }
     const uint64_t loss = getLoss();
@@ -150,7 +158,9 @@ void Visitor::robbingCoin() {
 void Visitor::showCutIn(const std::string& picture, bool pictureFile, const std::string& text,
                         const std::string& sound, std::function<void(engine::Node* cutIn)> settle) {
     engine::Node* parent = getParent();
-    parent->addChild(createDimLayer(), TAG_DIM, TAG_DIM);
+    auto* dim = createDimLayer();
+    parent->addChild(dim, TAG_DIM, TAG_DIM);
+    getEventDispatcher()->cancelTouchesBelow(dim);
 
     engine::Sprite* cutIn =
         pictureFile ? engine::Sprite::create(picture) : engine::Sprite::createWithSpriteFrameName(picture);
@@ -183,6 +193,9 @@ void Visitor::settleTap(engine::Node* cutIn, uint64_t reward) {
     if (engine::Node* parent = cutIn->getParent()) {
         parent->removeChildByTag(TAG_DIM);
     }
+    if (!isVisitOpen()) {
+        return;
+    }
     DataManager& data = *_services.data;
     data.addCoinNum(reward);
     countTap();
@@ -196,6 +209,9 @@ void Visitor::settleTap(engine::Node* cutIn, uint64_t reward) {
 void Visitor::settleRobbery(engine::Node* cutIn, uint64_t loss) {
     if (engine::Node* parent = cutIn ? cutIn->getParent() : nullptr) {
         parent->removeChildByTag(TAG_DIM);
+    }
+    if (!isVisitOpen()) {
+        return;
     }
     DataManager& data = *_services.data;
     data.subCoinNum(loss);

@@ -48,8 +48,8 @@ class Visitor : public engine::Sprite {
     // The tutorial's visit: idling and the route, with no departure and no robbery.
     void tutorialMove();
     // Leaves with coins: the escape cut-in over the dimmed screen, then the loss is taken. Runs at
-    // the end of the departure, just before the visitor removes itself; a visit that was settled
-    // elsewhere meanwhile takes nothing more.
+    // the end of the departure, just before the visitor removes itself. A visit that was settled
+    // elsewhere, before the departure or while the cut-in passes, takes nothing more.
     void robbingCoin();
 
     // Touch began claims only touches inside the visitor; touch ended is the tap.
@@ -59,6 +59,11 @@ class Visitor : public engine::Sprite {
 
     // Set by the first tap; later taps are ignored.
     bool isTouched() const { return _touched; }
+    // Whether the visit this visitor came for is still to be settled. A visit is settled exactly
+    // once, by whichever comes first: its tap, its robbery, or the crediting of the time away, which
+    // plays a visit that ended meanwhile through; a tap or robbery whose cut-in ends after the visit
+    // was settled elsewhere changes no coins. A tap on a visitor whose visit is settled is ignored.
+    virtual bool isVisitOpen() const { return true; }
     // Shows the first idle picture and listens to touches; false when the picture is missing.
     bool init() override;
     // What a tap would pay now.
@@ -85,6 +90,11 @@ class Visitor : public engine::Sprite {
     virtual engine::FiniteTimeAction* createIdleSwing() const = 0;
     // The route before the departure (null: none).
     virtual engine::FiniteTimeAction* createRoute(bool tutorial) = 0;
+    // Starts the route of a normal visit, which ends in depart(); by default the route of
+    // createRoute(false).
+    virtual void startRoute();
+    // The departure: fades out, robs (robbingCoin) and removes itself.
+    void depart();
     // A tap outside the tutorial state.
     virtual TapOutcome chooseTapOutcome() const = 0;
     // The pose taken at a tap, before the tap pictures play.
@@ -93,8 +103,6 @@ class Visitor : public engine::Sprite {
     virtual void countTap() = 0;
     // The visitor's timer, stepped after a tap and after a robbery.
     virtual void stepTimer() = 0;
-    // Whether the departure still robs: false once the visit was settled elsewhere meanwhile.
-    virtual bool isRobberyDue() const { return true; }
 
     // Income in whole coins per second.
     uint64_t getIncome() const;

@@ -320,12 +320,12 @@ void TazuAdManager::onInfoResponse(const HttpResponse& response) {
             popup.version = toInt(*version);
         }
         popup.present = true;
-        if (isStoreId(popup.storeId)) {
-            _popup = std::move(popup);
-        } else {
-            engine::log::warning("tazuad: popup refused: \"%s\" is not a package name",
-                                 shown(popup.storeId).c_str());
+        if (!isStoreId(popup.storeId)) {
+            engine::log::warning(
+                "tazuad: popup \"%s\" is not a package name; its store page will not be opened",
+                shown(popup.storeId).c_str());
         }
+        _popup = std::move(popup);
     }
 
     if (const picojson::value* list = find(info, "tazuad"); list && list->is<picojson::array>()) {
@@ -362,9 +362,10 @@ void TazuAdManager::onInfoResponse(const HttpResponse& response) {
             copyString(object, "iosurl", ad.link);
             copyString(object, "iosurlschemes", ad.storeId);
             if (!isStoreId(ad.storeId)) {
-                engine::log::warning("tazuad: ad refused: \"%s\" is not a package name",
-                                     shown(ad.storeId).c_str());
-                usable = false;
+                // Kept: only its store page and its installed check are refused.
+                engine::log::warning(
+                    "tazuad: ad \"%s\" is not a package name; no installed check, no store page",
+                    shown(ad.storeId).c_str());
             }
             if (usable) {
                 _ads.push_back(std::move(ad));
@@ -377,6 +378,9 @@ void TazuAdManager::onInfoResponse(const HttpResponse& response) {
 }
 
 bool TazuAdManager::isInstalled(const TazuAd& ad) const {
+    if (!isStoreId(ad.storeId)) {
+        return false;
+    }
     return _isInstalled ? _isInstalled(ad.storeId) : NativeCodeLauncher::isInstalled(ad.storeId);
 }
 
@@ -441,18 +445,17 @@ bool TazuAdManager::storePicture(const std::string& path, std::span<const uint8_
         return false;
     }
     auto& files = engine::platform::FileService::getInstance();
-    if (lowerExtension(path) != ".png") {
+    const bool jpegName = lowerExtension(path) != ".png";
+    if (jpegName && isJpeg(bytes)) {
         // A JPEG is kept as it came, once it has decoded: encoding it again would only lose quality.
-        if (!isJpeg(bytes)) {
-            error = "a picture under a JPEG name that is not a JPEG";
-            return false;
-        }
         return files.writeFileAtomically(path, bytes, error);
     }
-    // Encoded beside the target first, then moved into place whole, so that a file at the path is
-    // always a complete picture (an existing file is never downloaded again).
+    // Encoded in the format of the name beside the target first, then moved into place whole, so
+    // that a file at the path is always a complete picture (an existing file is never downloaded
+    // again).
     const std::string encoded = path + ".part";
-    bool stored = engine::render::savePng(image, encoded, error);
+    bool stored = jpegName ? engine::render::saveJpeg(image, encoded, JPEG_QUALITY, error)
+                           : engine::render::savePng(image, encoded, error);
     if (stored) {
         const std::vector<uint8_t> png = files.getDataFromFile(encoded);
         stored = !png.empty() && files.writeFileAtomically(path, png, error);
@@ -532,6 +535,14 @@ bool TazuAdManager::isStoreId(std::string_view storeId) {
     return !storeId.empty() && storeId.size() <= MAX_STORE_ID_LENGTH &&
            std::all_of(storeId.begin(), storeId.end(),
                        [](char c) { return isAsciiAlnum(c) || c == '_' || c == '.'; });
+}
+
+std::string TazuAdManager::getStoreAddress(const std::string& storeId) {
+    if (!isStoreId(storeId)) {
+        engine::log::warning("tazuad: no store page for \"%s\": not a package name", shown(storeId).c_str());
+        return {};
+    }
+    return STORE_ADDRESS + storeId;
 }
 
 bool TazuAdManager::hasAcceptablePictureHeader(std::span<const uint8_t> bytes, std::string& error) {

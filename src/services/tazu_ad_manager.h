@@ -63,6 +63,9 @@ class TazuAdManager {
     static constexpr size_t MAX_ADS = 16;
     static constexpr size_t MAX_ADDRESS_LENGTH = 2048;
     static constexpr size_t MAX_STORE_ID_LENGTH = 255;
+    // A picture that came in another format than its name says is encoded again at this quality.
+    static constexpr int JPEG_QUALITY = 90;
+    static constexpr const char* STORE_ADDRESS = "market://details?id=";
     static constexpr const char* REQUEST_HEADER = "Content-Type: application/json; charset=utf-8";
 
     // The process-wide instance, created empty on the first call with the environment given to
@@ -92,6 +95,8 @@ class TazuAdManager {
     // True once per popup version newer than the player's: records that version and saves the state.
     bool checkTazuPopup();
     TazuPopup getTazuPopup() const;
+    // The host's answer for the ad's app; false, without asking, when its identifier is not a package
+    // name. Such an ad is kept, and only its store page and installed check are refused.
     bool isInstalled(const TazuAd& ad) const;
     // Removes every ad whose app is installed, keeping the order of the others.
     void removeInstalled();
@@ -112,6 +117,9 @@ class TazuAdManager {
     static bool isSafeFileName(std::string_view name);
     // Whether `storeId` has the form of a package name: letters, digits, "_" and "." only, not empty.
     static bool isStoreId(std::string_view storeId);
+    // The store page of the app `storeId`: STORE_ADDRESS followed by it; empty (and a log line) when
+    // it is not a package name, whose page is never opened.
+    static std::string getStoreAddress(const std::string& storeId);
     // Whether `bytes` begin like a PNG or a JPEG no wider or taller than MAX_PICTURE_SIDE; the header
     // is read without decoding the picture.
     static bool hasAcceptablePictureHeader(std::span<const uint8_t> bytes, std::string& error);

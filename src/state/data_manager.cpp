@@ -516,8 +516,19 @@ void DataManager::save() {
     std::string error;
     if (!engine::platform::savePlistFile(getSaveFilePath(), getSaveDictionary(), error)) {
         engine::log::warning("save failed: %s", error.c_str());
-    } else if (!SaveBackups(_writablePath).keep(getSaveFilePath(), _lastSaveTime, error)) {
-        engine::log::warning("no backup of the save: %s", error.c_str());
+    } else {
+        SaveBackups backups(_writablePath);
+        if (_newestBackupTime < 0) {
+            const auto existing = backups.list();
+            _newestBackupTime = existing.empty() ? 0 : existing.front().time;
+        }
+        if (SaveBackups::isDue(_newestBackupTime, _lastSaveTime)) {
+            if (backups.keep(getSaveFilePath(), _lastSaveTime, error)) {
+                _newestBackupTime = _lastSaveTime;
+            } else {
+                engine::log::warning("no backup of the save: %s", error.c_str());
+            }
+        }
     }
 }
 

@@ -390,6 +390,9 @@ class DataManager {
     engine::platform::PlistValue _nameDict;
     std::optional<OfflineReport> _offlineReport;
     int64_t _restoredBackupTime = 0;
+    // The time of the newest backup on disk, read once at the first save (-1 until then), so that a
+    // save that is not due a backup touches no other file.
+    int64_t _newestBackupTime = -1;
 
     static DataManager* m_mySingleton;
 };

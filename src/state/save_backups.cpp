@@ -59,10 +59,13 @@ std::vector<SaveBackups::Backup> SaveBackups::list() const {
     return found;
 }
 
+bool SaveBackups::isDue(int64_t newest, int64_t now) {
+    return newest <= 0 || now - newest >= MIN_SPACING || newest > now || localDay(newest) != localDay(now);
+}
+
 bool SaveBackups::keep(const std::string& savePath, int64_t now, std::string& error, bool always) {
     const std::vector<Backup> existing = list();
-    if (!always && !existing.empty() && now - existing.front().time < MIN_SPACING &&
-        localDay(existing.front().time) == localDay(now) && existing.front().time <= now) {
+    if (!always && !isDue(existing.empty() ? 0 : existing.front().time, now)) {
         return true;
     }
     engine::platform::PlistValue contents;

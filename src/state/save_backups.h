@@ -35,6 +35,9 @@ class SaveBackups {
     // `error` when a copy was due and could not be made.
     bool keep(const std::string& savePath, int64_t now, std::string& error, bool always = false);
 
+    // Whether a save at `now` is due a backup when the newest one is from `newest` (0: none).
+    static bool isDue(int64_t newest, int64_t now);
+
     // The backups on disk, newest first.
     std::vector<Backup> list() const;
 

@@ -193,6 +193,11 @@ void Scenario::showBackground() {
     _contentLayer->addChild(menu, FRAME_TAG, FRAME_TAG);
 }
 
+void Scenario::onEnter() {
+    engine::LayerColor::onEnter();
+    getEventDispatcher()->cancelTouchesBelow(this);
+}
+
 void Scenario::onExit() {
     engine::log::debug("onexit");
     DataManager::getInstance()->save();

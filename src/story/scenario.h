@@ -56,6 +56,8 @@ class Scenario : public engine::LayerColor {
     // Adds the backdrop, the frame and the skip button the first time; later calls do nothing.
     void showBackground();
 
+    // Entering the screen, the story cancels the touches in progress on what it covers.
+    void onEnter() override;
     void onExit() override;
 
     int getStepIndex() const { return _stepIndex; }

@@ -128,6 +128,7 @@ class FieldTest : public testing::Test {
         std::filesystem::remove_all(_dir + "save");
         std::filesystem::create_directories(_dir + "save");
         clock.set(START);
+        elapsed = 0;
         random.values.clear();
         DataManager::Environment environment;
         environment.writablePath = _dir + "save/";
@@ -152,10 +153,16 @@ class FieldTest : public testing::Test {
         director->step(0);
     }
 
-    // Advances the frames by `seconds` in steps of at most `frame`.
+    // Advances the frames by `seconds` in steps of at most `frame`; the virtual clock follows in
+    // whole seconds, as the game's clock follows its frames.
     void run(double seconds, double frame = 1.0 / 60) {
         while (seconds > 1e-9) {
             const double dt = seconds < frame ? seconds : frame;
+            elapsed += dt;
+            while (elapsed >= 1 - 1e-9) {
+                elapsed -= 1;
+                clock.advance(1);
+            }
             director->step(static_cast<float>(dt));
             seconds -= dt;
         }
@@ -218,6 +225,8 @@ class FieldTest : public testing::Test {
     engine::Director* director = nullptr;
     engine::Layer* field = nullptr;
     engine::VirtualClock clock{START};
+    // Frame time not yet counted by the clock.
+    double elapsed = 0;
     ScriptedRandom random;
     engine::platform::MemorySettingsStore settings;
     engine::platform::NullAudioEngine audio{nullptr};

@@ -29,8 +29,12 @@ The expectations file is JSON:
                  made since the keep listed before it)
   "data_files":  files copied into the fresh data directory before the run: {name there: path relative
                  to the script's folder}, e.g. a save file for a player who has finished the tutorial
+  "promo_server": files served over HTTP on 127.0.0.1 for the run: {path there: path relative to the
+                 script's folder}; "{promo}" in "args" and in a served .json or .php file stands for the
+                 server's address ("http://127.0.0.1:PORT")
 """
 import argparse
+import http.server
 import json
 import os
 import plistlib
@@ -38,6 +42,7 @@ import shutil
 import struct
 import subprocess
 import sys
+import threading
 
 
 def png_size(path):
@@ -48,7 +53,47 @@ def png_size(path):
     return struct.unpack(">II", head[16:24])
 
 
-def play(options, expect, work):
+class PromoServer:
+    """Serves the files of "promo_server" on 127.0.0.1 at a free port while the runs play."""
+
+    def __init__(self, files, folder):
+        served = {}
+        self.address = ""
+        self.server = None
+        if not files:
+            return
+        self.server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), self.handler(served))
+        self.address = f"http://127.0.0.1:{self.server.server_address[1]}"
+        for path, source in files.items():
+            with open(os.path.join(folder, source), "rb") as f:
+                body = f.read()
+            if source.endswith((".json", ".php")):
+                body = body.replace(b"{promo}", self.address.encode())
+            served[path] = body
+        threading.Thread(target=self.server.serve_forever, daemon=True).start()
+
+    @staticmethod
+    def handler(served):
+        class Handler(http.server.BaseHTTPRequestHandler):
+            def do_GET(self):
+                body = served.get(self.path.split("?")[0])
+                self.send_response(200 if body is not None else 404)
+                self.send_header("Content-Length", str(len(body or b"")))
+                self.end_headers()
+                self.wfile.write(body or b"")
+
+            def log_message(self, *args):
+                pass
+
+        return Handler
+
+    def close(self):
+        if self.server:
+            self.server.shutdown()
+            self.server.server_close()
+
+
+def play(options, expect, work, promo=""):
     """Runs the script once on a fresh data directory below `work`."""
     data_dir = os.path.join(work, "data")
     shots_dir = os.path.join(work, "shots")
@@ -59,7 +104,7 @@ def play(options, expect, work):
                         os.path.join(data_dir, name))
     command = [options.binary, "--headless", "--strict-assets", "--data-dir", data_dir, "--assets",
                options.assets, "--screenshot-dir", shots_dir, "--script", options.script]
-    command += expect.get("args", [])
+    command += [arg.replace("{promo}", promo) for arg in expect.get("args", [])]
     env = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy")
     run = subprocess.run(command, capture_output=True, text=True, env=env, timeout=240)
     return run, data_dir, shots_dir
@@ -148,7 +193,15 @@ def main():
         expect = json.load(f)
 
     shutil.rmtree(options.work, ignore_errors=True)
-    run, data_dir, shots_dir = play(options, expect, options.work)
+    promo = PromoServer(expect.get("promo_server"), os.path.dirname(os.path.abspath(options.script)))
+    try:
+        return check(options, expect, promo.address)
+    finally:
+        promo.close()
+
+
+def check(options, expect, promo):
+    run, data_dir, shots_dir = play(options, expect, options.work, promo)
     failures = []
     if run.returncode != 0:
         failures.append(f"exit status {run.returncode}\n{run.stderr[-4000:]}")
@@ -225,7 +278,7 @@ def main():
             failures.append(f"no {name} in the data directory")
 
     if expect.get("repeatable"):
-        again, _, again_shots = play(options, expect, os.path.join(options.work, "again"))
+        again, _, again_shots = play(options, expect, os.path.join(options.work, "again"), promo)
         for shot in expect.get("shots", []):
             first_path = os.path.join(shots_dir, shot + ".png")
             second_path = os.path.join(again_shots, shot + ".png")

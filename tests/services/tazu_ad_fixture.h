@@ -63,6 +63,7 @@ class TazuAdTest : public testing::Test {
         environment.infoUrl = "https://promo.coinkeep.example/coinkeep/info.php";
         environment.writablePath = _dir;
         environment.isInstalled = [this](const std::string& id) {
+            _installedAsked.push_back(id);
             return std::find(_installed.begin(), _installed.end(), id) != _installed.end();
         };
         environment.data = _data.get();
@@ -104,6 +105,8 @@ class TazuAdTest : public testing::Test {
     engine::platform::MemorySettingsStore _settings;
     engine::SeededRandom _random{11};
     std::vector<std::string> _installed;
+    // Every identifier the installed check was asked about, in order.
+    std::vector<std::string> _installedAsked;
 };
 
 }  // namespace tazu_test

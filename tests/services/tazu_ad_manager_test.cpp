@@ -242,11 +242,13 @@ TEST_F(TazuAdManagerTest, NumbersBecomeIntegersAndOnlyAHigherReviewVersionIsKept
     }
 }
 
-TEST_F(TazuAdManagerTest, AdsWithUnsafePictureNamesOrStoreIdentifiersAreRefused) {
+TEST_F(TazuAdManagerTest, AdsWithUnsafePictureNamesAreRefusedAndOddStoreIdentifiersAreKeptUnasked) {
     struct Case {
         std::string imageUrl;
         std::string storeId;
         bool accepted;
+        // Whether the installed check may be asked about the identifier.
+        bool asked = true;
     };
     const std::string ok = "https://img.example/banner.png";
     const std::vector<Case> cases = {
@@ -267,16 +269,18 @@ TEST_F(TazuAdManagerTest, AdsWithUnsafePictureNamesOrStoreIdentifiersAreRefused)
         {"a.png", "com.example.app", false},
         {"https://img.example/" + std::string(TazuAdManager::MAX_ADDRESS_LENGTH, 'a') + ".png",
          "com.example.app", false},
-        {ok, "", false},
-        {ok, "com.example app", false},
-        {ok, "com.example/app", false},
-        {ok, "com.example.app&referrer=x", false},
-        {ok, "com.example.app\n", false},
-        {ok, std::string(TazuAdManager::MAX_STORE_ID_LENGTH + 1, 'a'), false},
+        // Only the uses of an identifier that is not a package name are refused, not the ad.
+        {ok, "", true, false},
+        {ok, "com.example app", true, false},
+        {ok, "com.example/app", true, false},
+        {ok, "com.example.app&referrer=x", true, false},
+        {ok, "com.example.app\n", true, false},
+        {ok, std::string(TazuAdManager::MAX_STORE_ID_LENGTH + 1, 'a'), true, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.imageUrl + " / " + c.storeId);
         const size_t requests = _http.sent.size();
+        _installedAsked.clear();
         picojson::object ad;
         ad["iosurlschemes"] = picojson::value(c.storeId);
         ad["imageurl1"] = picojson::value(c.imageUrl);
@@ -289,6 +293,10 @@ TEST_F(TazuAdManagerTest, AdsWithUnsafePictureNamesOrStoreIdentifiersAreRefused)
                       Texts{cacheDir() + TazuAdManager::getFileName(c.imageUrl)});
         }
         EXPECT_EQ(_http.sent.size(), requests + (c.accepted ? 2 : 1));
+        EXPECT_EQ(_installedAsked, c.accepted && c.asked ? Texts{c.storeId} : Texts{});
+        if (c.accepted) {
+            EXPECT_EQ(TazuAdManager::getStoreAddress(c.storeId).empty(), !c.asked);
+        }
     }
 }
 
@@ -303,8 +311,12 @@ TEST_F(TazuAdManagerTest, EachPopupVersionIsOfferedOnceInTheLifeOfTheSave) {
         {"same version", R"({"urlschemes": "com.example.p", "version": 3})", {false}, 3},
         {"newer version", R"({"urlschemes": "com.example.p", "version": 4})", {true, false}, 4},
         {"no version", R"({"urlschemes": "com.example.p"})", {false}, 3},
-        {"unsafe store identifier", R"j({"urlschemes": "javascript:alert(1)", "version": 9})j", {false}, 3},
-        {"no store identifier", R"({"version": 9})", {false}, 3},
+        // Kept and offered once; only its store page is refused (by the window).
+        {"unsafe store identifier",
+         R"j({"urlschemes": "javascript:alert(1)", "version": 9})j",
+         {true, false},
+         9},
+        {"no store identifier", R"({"version": 9})", {true, false}, 9},
         {"not an object", R"(["com.example.p", 9])", {false}, 3},
     };
     for (const Case& c : cases) {
@@ -346,7 +358,8 @@ TEST_F(TazuAdManagerTest, APictureIsCachedOnlyWhenItDecodes) {
         {"fromjpeg.png", jpeg, true, 8},
         {"edge.png", picture(TazuAdManager::MAX_PICTURE_SIDE, 1), true, TazuAdManager::MAX_PICTURE_SIDE},
         {"wide.png", picture(TazuAdManager::MAX_PICTURE_SIDE + 1, 1), true, 0},
-        {"pngnamedjpeg.jpeg", picture(4, 3), true, 0},
+        {"pngnamedjpeg.jpeg", picture(4, 3), true, 4},
+        {"pngnamedjpg.JPG", picture(5, 2), true, 5},
         {"page.png", bytesOf("<!DOCTYPE html><html><body>Not found</body></html>"), true, 0},
         {"huge.png", hugeHeader, true, 0},
         {"truncated.png", truncated, true, 0},
@@ -380,10 +393,14 @@ TEST_F(TazuAdManagerTest, APictureIsCachedOnlyWhenItDecodes) {
         ASSERT_TRUE(engine::render::decodeImage(readBytes(path), stored, error)) << error;
         EXPECT_EQ(stored.width, c.width);
         const std::vector<uint8_t> bytes = readBytes(path);
+        // Stored in the format its name says: a JPEG as it came, anything else encoded again.
         if (c.name.ends_with(".png")) {
             EXPECT_TRUE(bytes.size() > 4 && bytes[1] == 'P' && bytes[2] == 'N' && bytes[3] == 'G');
         } else {
-            EXPECT_EQ(bytes, c.body);
+            EXPECT_TRUE(bytes.size() > 3 && bytes[0] == 0xff && bytes[1] == 0xd8 && bytes[2] == 0xff);
+            if (c.body.size() > 3 && c.body[0] == 0xff) {
+                EXPECT_EQ(bytes, c.body);
+            }
         }
     }
     // Nothing else was left in the cache: no refused picture, no half-written file.

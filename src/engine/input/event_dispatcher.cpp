@@ -28,6 +28,15 @@ void numberInDrawOrder(const Node* node, std::unordered_map<const Node*, size_t>
     }
 }
 
+bool isWithin(const Node* node, const Node* root) {
+    for (; node; node = node->getParent()) {
+        if (node == root) {
+            return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 EventDispatcher::~EventDispatcher() {
@@ -276,6 +285,72 @@ void EventDispatcher::dispatchToClaimers(int id, const Vec2& location, Phase pha
         RefPtr<Node> node = listener->_node;
         event._currentTarget = node.get();
         handler(active.touch.get(), &event);
+    }
+    if (--_dispatching == 0) {
+        flush();
+    }
+}
+
+void EventDispatcher::cancelTouchesBelow(const Node* cover) {
+    if (!cover || _touches.empty()) {
+        return;
+    }
+    std::unordered_map<const Node*, size_t> drawOrder;
+    if (Scene* scene = _director.getRunningScene()) {
+        numberInDrawOrder(scene, drawOrder);
+    }
+    const auto coverAt = drawOrder.find(cover);
+    cancelClaimers([&](const EventListener& listener) {
+        const Node* node = listener._node;
+        if (!node || isWithin(node, cover)) {
+            return false;
+        }
+        const auto nodeAt = drawOrder.find(node);
+        // A node no longer drawn cannot be reached anyway: its touch is let go as well.
+        return nodeAt == drawOrder.end() || coverAt == drawOrder.end() || nodeAt->second < coverAt->second;
+    });
+}
+
+void EventDispatcher::disableTouchesBelow(const Node* root) {
+    if (!root) {
+        return;
+    }
+    auto below = [root](const EventListener& listener) {
+        return listener._node && listener._node != root && isWithin(listener._node, root);
+    };
+    cancelClaimers(below);
+    for (auto* list : {&_listeners, &_added}) {
+        for (const auto& listener : *list) {
+            if (listener->_type == EventListener::Type::TouchOneByOne && below(*listener)) {
+                listener->setEnabled(false);
+            }
+        }
+    }
+}
+
+void EventDispatcher::cancelClaimers(const std::function<bool(const EventListener&)>& covered) {
+    std::vector<std::pair<RefPtr<Touch>, RefPtr<EventListenerTouchOneByOne>>> cancelled;
+    for (auto it = _touches.begin(); it != _touches.end();) {
+        auto& claimers = it->second.claimers;
+        for (auto claimer = claimers.begin(); claimer != claimers.end();) {
+            if (covered(**claimer)) {
+                cancelled.emplace_back(it->second.touch, *claimer);
+                claimer = claimers.erase(claimer);
+            } else {
+                ++claimer;
+            }
+        }
+        it = claimers.empty() ? _touches.erase(it) : std::next(it);
+    }
+    ++_dispatching;
+    for (const auto& [touch, listener] : cancelled) {
+        if (!isReachable(*listener) || !listener->onTouchCancelled) {
+            continue;
+        }
+        Event event;
+        RefPtr<Node> node = listener->_node;
+        event._currentTarget = node.get();
+        listener->onTouchCancelled(touch.get(), &event);
     }
     if (--_dispatching == 0) {
         flush();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -47,6 +48,15 @@ class EventDispatcher {
     void dispatchTouchMoved(int id, const Vec2& location);
     void dispatchTouchEnded(int id, const Vec2& location);
     void dispatchTouchCancelled(int id, const Vec2& location);
+    // Cancels the touches in progress on what `cover` hides: every listener bound to a node drawn
+    // beneath it, outside its own subtree, gets touch cancelled and hears no more of that touch. For
+    // a layer that opens over the screen while a finger is down on what it covers.
+    void cancelTouchesBelow(const Node* cover);
+    // Turns off the touch listeners bound to the nodes below `root` (not `root`'s own) and cancels
+    // the touches they hold: a window that is closing keeps blocking the screen while its own buttons
+    // no longer answer.
+    void disableTouchesBelow(const Node* root);
+
     void dispatchKeyPressed(KeyCode key);
     void dispatchKeyReleased(KeyCode key);
 
@@ -61,6 +71,8 @@ class EventDispatcher {
     std::vector<RefPtr<EventListener>> ordered(EventListener::Type type) const;
     bool isReachable(const EventListener& listener) const;
     void dispatchToClaimers(int id, const Vec2& location, Phase phase);
+    // Sends touch cancelled to the claimers for which `covered` holds and drops them from their touches.
+    void cancelClaimers(const std::function<bool(const EventListener&)>& covered);
     void dispatchKey(KeyCode key, bool released);
     void flush();
 

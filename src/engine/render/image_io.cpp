@@ -150,7 +150,11 @@ bool decodeImage(std::span<const uint8_t> bytes, RgbaImage& out, std::string& er
     return true;
 }
 
-bool savePng(const RgbaImage& image, const std::string& path, std::string& error) {
+namespace {
+
+// Writes `image` with `write`, which gets it as an SDL surface; false with a sentence in `error`.
+template <typename Write>
+bool saveWith(const RgbaImage& image, const std::string& path, std::string& error, Write write) {
     if (image.width <= 0 || image.height <= 0 ||
         image.pixels.size() != static_cast<size_t>(image.width) * image.height * 4) {
         error = "no image to save";
@@ -163,13 +167,26 @@ bool savePng(const RgbaImage& image, const std::string& path, std::string& error
         error = std::string("cannot wrap image: ") + SDL_GetError();
         return false;
     }
-    int status = IMG_SavePNG(surface, path.c_str());
+    int status = write(surface);
     SDL_FreeSurface(surface);
     if (status != 0) {
         error = "cannot write " + path + ": " + IMG_GetError();
         return false;
     }
     return true;
+}
+
+}  // namespace
+
+bool savePng(const RgbaImage& image, const std::string& path, std::string& error) {
+    return saveWith(image, path, error,
+                    [&path](SDL_Surface* surface) { return IMG_SavePNG(surface, path.c_str()); });
+}
+
+bool saveJpeg(const RgbaImage& image, const std::string& path, int quality, std::string& error) {
+    return saveWith(image, path, error, [&path, quality](SDL_Surface* surface) {
+        return IMG_SaveJPG(surface, path.c_str(), quality);
+    });
 }
 
 }  // namespace engine::render

@@ -35,5 +35,8 @@ std::vector<uint8_t> withPictureTrim(std::span<const uint8_t> png, const Picture
 
 // Writes `image` as a PNG file at `path`.
 bool savePng(const RgbaImage& image, const std::string& path, std::string& error);
+// Writes `image` as a JPEG file at `path` with `quality` from 1 to 100; JPEG has no transparency, so
+// the alpha is dropped.
+bool saveJpeg(const RgbaImage& image, const std::string& path, int quality, std::string& error);
 
 }  // namespace engine::render

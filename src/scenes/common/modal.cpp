@@ -49,7 +49,32 @@ void Modal::initLayer() {
     addChild(_childLayer.get());
 }
 
+void Modal::onEnter() {
+    engine::LayerColor::onEnter();
+    getEventDispatcher()->cancelTouchesBelow(this);
+}
+
+bool Modal::beginClosing() {
+    if (_closing) {
+        return false;
+    }
+    _closing = true;
+    getEventDispatcher()->disableTouchesBelow(this);
+    return true;
+}
+
+void Modal::dismiss() {
+    if (_dismissAction) {
+        _dismissAction();
+    } else {
+        close({});
+    }
+}
+
 void Modal::close(std::function<void()> callback) {
+    if (!beginClosing()) {
+        return;
+    }
     if (_childLayer) {
         _childLayer->runAction(engine::Sequence::create(engine::ScaleTo::create(STEP_SECONDS, 1.0f, 0.1f),
                                                         engine::ScaleTo::create(STEP_SECONDS, 0.1f, 0.1f),

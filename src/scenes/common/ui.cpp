@@ -13,6 +13,7 @@
 #include "services/native_code_launcher.h"
 #include "state/coin_math.h"
 #include "state/data_manager.h"
+#include "state/tutorial_state.h"
 
 namespace {
 
@@ -22,7 +23,6 @@ constexpr float DEVIL_SECONDS = 60;
 constexpr float DEVIL_ROBBING_SECONDS = 15;
 constexpr int64_t PRINCESS_WINDOW_SECONDS = 14400;
 constexpr int64_t PRINCESS_RETURN_SECONDS = 10800;
-constexpr int LAST_TUTORIAL_STATE_WITHOUT_VISITORS = 35;
 const engine::Color3B GRAY(166, 166, 166);
 
 void replaceWith(engine::Scene* scene) {
@@ -152,7 +152,7 @@ void UI::showDummyBtn() {
 
 void UI::update(float dt) {
     DataManager* data = DataManager::getInstance();
-    if (data->getTutorialState() <= LAST_TUTORIAL_STATE_WITHOUT_VISITORS) {
+    if (data->getTutorialState() < tutorial_state::FINISHED) {
         return;
     }
     _devilTimer += dt;

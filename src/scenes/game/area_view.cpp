@@ -17,12 +17,10 @@
 #include "services/audio_manager.h"
 #include "services/translate_manager.h"
 #include "state/data_manager.h"
+#include "state/tutorial_state.h"
 
 namespace {
 
-// The tutorial steps in which one plus button, and only that one, answers.
-constexpr int FIRST_RELEASE_TUTORIAL_STATE = 8;
-constexpr int SECOND_RELEASE_TUTORIAL_STATE = 21;
 constexpr float BOB_SECONDS = 0.4f;
 constexpr float BOB_DISTANCE = 4;
 
@@ -130,8 +128,8 @@ void Game::addPlusButton(engine::Node* list, int area, float rowCentre) {
 
 void Game::tapPlusButton(int area) {
     const int state = _data->getTutorialState();
-    if (state < DataManager::TUTORIAL_FINISHED && !(state == FIRST_RELEASE_TUTORIAL_STATE && area == 0) &&
-        !(state == SECOND_RELEASE_TUTORIAL_STATE && area == 1)) {
+    if (state < tutorial_state::FINISHED && !(state == tutorial_state::FIRST_RELEASE && area == 0) &&
+        !(state == tutorial_state::SECOND_RELEASE && area == 1)) {
         return;
     }
     AudioManager::getInstance()->playSE("btn.mp3");

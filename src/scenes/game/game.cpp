@@ -23,6 +23,7 @@
 #include "engine/scene/scene.h"
 #include "engine/scene/transition_scene.h"
 #include "scenes/common/header.h"
+#include "scenes/common/modal.h"
 #include "scenes/common/ui.h"
 #include "scenes/game/tazu_banner.h"
 #include "scenes/game/tutorial.h"
@@ -36,6 +37,7 @@
 #include "services/native_code_launcher.h"
 #include "services/translate_manager.h"
 #include "state/data_manager.h"
+#include "state/tutorial_state.h"
 
 namespace {
 
@@ -43,11 +45,6 @@ constexpr float SETTINGS_TRANSITION_SECONDS = 0.5f;
 constexpr float TUTORIAL_POLL_SECONDS = 0.3f;
 constexpr float WALKER_SECONDS = 0.3f;
 constexpr float OWL_RETRY_SECONDS = 10;
-// The last tutorial state in which the bar's shop, records and recommendation buttons and the
-// settings button stay locked.
-constexpr int LAST_LOCKED_TUTORIAL_STATE = 25;
-// Walkers and the hero appear from this tutorial state on.
-constexpr int WALKER_TUTORIAL_STATE = 11;
 
 void lockMenu(engine::Node* menu) {
     if (auto* locked = dynamic_cast<engine::Menu*>(menu)) {
@@ -79,10 +76,7 @@ bool Game::init() {
     auto* keys = engine::EventListenerKeyboard::create();
     keys->onKeyReleased = [this](engine::KeyCode key, engine::Event*) {
         if (key == engine::KeyCode::Back) {
-            if (closeReturnPanel()) {
-                return;
-            }
-            engine::Director::getInstance()->end();
+            onBackKey();
         }
     };
     getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, this);
@@ -125,13 +119,35 @@ bool Game::init() {
     return true;
 }
 
+void Game::onBackKey() {
+    // Windows share one tag and z-order; the one added last is drawn on top.
+    engine::Node* top = nullptr;
+    for (engine::Node* child : getChildren()) {
+        if (child->getTag() == TAG_WINDOW) {
+            top = child;
+        }
+    }
+    if (auto* window = dynamic_cast<Modal*>(top)) {
+        if (!window->isClosing()) {
+            window->dismiss();
+        }
+        return;
+    }
+    // A story, or a visitor's cut-in that is still to settle its coins, is let run.
+    if (top || getChildByTag(Visitor::TAG_DIM)) {
+        return;
+    }
+    _data->save();
+    engine::Director::getInstance()->end();
+}
+
 void Game::showUI() {
     auto* bar = UI::create();
     if (!bar) {
         return;
     }
     bar->showGameBtn();
-    if (_data->getTutorialState() <= LAST_LOCKED_TUTORIAL_STATE) {
+    if (_data->getTutorialState() <= tutorial_state::LAST_LOCKED_MENUS) {
         for (int tag : {UI::TAG_SHOP_BUTTON, UI::TAG_RECORD_BUTTON, UI::TAG_RECOMMEND_BUTTON}) {
             lockMenu(bar->getChildByTag(tag));
         }
@@ -170,7 +186,7 @@ void Game::showMain() {
     shadow->setPosition(heroGround);
     addChild(shadow, TAG_HERO_SHADOW, TAG_HERO_SHADOW);
 
-    if (_data->getTutorialState() >= WALKER_TUTORIAL_STATE) {
+    if (_data->getTutorialState() >= tutorial_state::FIRST_WITH_WALKERS) {
         if (auto* hero = Hero::create()) {
             hero->setPosition(centre - 180, top() - backgroundHeight + 60);
             hero->move();
@@ -210,7 +226,7 @@ void Game::showSettingBtn() {
     item->setPosition(centreX() - 270, _visibleSize.height - 270);
     auto* menu = engine::Menu::create(item);
     menu->setPosition(0, 0);
-    if (_data->getTutorialState() <= LAST_LOCKED_TUTORIAL_STATE) {
+    if (_data->getTutorialState() <= tutorial_state::LAST_LOCKED_MENUS) {
         lockMenu(menu);
     }
     addChild(menu, TAG_SETTING_BUTTON, TAG_SETTING_BUTTON);
@@ -244,8 +260,7 @@ void Game::update(float dt) {
     showReturnPanels();
 
     _tutorialTimer += dt;
-    if (_data->getTutorialState() < DataManager::TUTORIAL_FINISHED &&
-        _tutorialTimer > TUTORIAL_POLL_SECONDS) {
+    if (_data->getTutorialState() < tutorial_state::FINISHED && _tutorialTimer > TUTORIAL_POLL_SECONDS) {
         _tutorialTimer = 0;
         tutorial();
     }
@@ -260,7 +275,7 @@ void Game::update(float dt) {
     // The timer keeps running while no walker can be made (no area 0-10 holds a monster), so one
     // sets off as soon as there is.
     _walkerTimer += dt;
-    if (_data->getTutorialState() >= WALKER_TUTORIAL_STATE && _walkerTimer > WALKER_SECONDS) {
+    if (_data->getTutorialState() >= tutorial_state::FIRST_WITH_WALKERS && _walkerTimer > WALKER_SECONDS) {
         if (auto* walker = Monster::create()) {
             addChild(walker, TAG_WALKER, TAG_WALKER);
             walker->setPosition(centreX() + 230, top() - 406);
@@ -275,7 +290,7 @@ void Game::update(float dt) {
 }
 
 void Game::showReturnPanels() {
-    if (_data->getTutorialState() < DataManager::TUTORIAL_FINISHED) {
+    if (_data->getTutorialState() < tutorial_state::FINISHED) {
         // Nothing is credited before the first save; a report of the tutorial's time is not news.
         _data->takeOfflineReport();
         return;
@@ -288,19 +303,6 @@ void Game::showReturnPanels() {
     } else if (auto report = _data->takeOfflineReport()) {
         WelcomeBackWindow::show(this, *report);
     }
-}
-
-bool Game::closeReturnPanel() {
-    engine::Node* window = getChildByTag(TAG_WINDOW);
-    if (auto* welcome = dynamic_cast<WelcomeBackWindow*>(window)) {
-        welcome->tapOk();
-        return true;
-    }
-    if (auto* restored = dynamic_cast<SaveRestoredWindow*>(window)) {
-        restored->tapOk();
-        return true;
-    }
-    return false;
 }
 
 void Game::showLoginBonusWindow() {
@@ -347,7 +349,7 @@ void Game::updateVisitors(float dt) {
     if (getChildByTag(TAG_WINDOW)) {
         return;
     }
-    const bool finished = _data->getTutorialState() >= DataManager::TUTORIAL_FINISHED;
+    const bool finished = _data->getTutorialState() >= tutorial_state::FINISHED;
     if (finished && _data->getPrincessFlg() && !getChildByTag(TAG_VISITOR)) {
         spawnPrincess();
     }

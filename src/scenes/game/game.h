@@ -115,6 +115,10 @@ class Game : public engine::Layer {
     // One step of the fever coin rain: one falling coin per frame while a fever runs.
     void animFeverCoin();
 
+    // The back key: closes the window on top as its close button does; does nothing while a story
+    // or a cut-in plays; on the bare screen saves and ends the app.
+    void onBackKey();
+
     // One poll of the tutorial's state machine (see Tutorial).
     void tutorial();
     // The daily login bonus window.
@@ -122,8 +126,6 @@ class Game : public engine::Layer {
     // Once no window is open past the tutorial: the save-restored panel, else the welcome-back
     // summary of the last time away, each shown once.
     void showReturnPanels();
-    // The back key on a return panel closes it as its button does; false when none is on top.
-    bool closeReturnPanel();
     // The window that offers a rewarded video for a shield or a fever point (the owl's offer).
     void showMovieWindow();
     // The result of a watched video: 0 a shield, 1 a fever point.

@@ -19,6 +19,7 @@
 #include "services/translate_manager.h"
 #include "state/data_manager.h"
 #include "state/medal_manager.h"
+#include "state/tutorial_state.h"
 
 namespace {
 
@@ -26,8 +27,7 @@ namespace {
 constexpr float CASTLE_FOOT_BELOW_TOP = 325;
 constexpr float COMBO_SECONDS = 1.0f;
 constexpr float COMMENT_SECONDS = 1.5f;
-// The tutorial's tapping step: the fifteenth tap in this state moves it on.
-constexpr int TAPPING_TUTORIAL_STATE = 4;
+// The tutorial's tapping step: the fifteenth tap in it moves it on.
 constexpr int TAPPING_TUTORIAL_TAPS = 14;
 // After each bonus the next taps of the combo are silent while the comment plays.
 constexpr int SILENT_TAPS_AFTER_BONUS = 7;
@@ -91,7 +91,7 @@ void Game::tapCastle() {
 }
 
 void Game::showTapNum() {
-    if (_data->getTutorialState() == TAPPING_TUTORIAL_STATE) {
+    if (_data->getTutorialState() == tutorial_state::TAPPING) {
         if (_tapCount++ >= TAPPING_TUTORIAL_TAPS) {
             _data->incTutorialState();
         }

@@ -78,6 +78,11 @@ bool TazuBanner::show(engine::Node* parent, TazuAdManager* ads) {
 }
 
 void TazuBanner::open(const std::string& storeId) {
-    NativeCodeLauncher::openUrl("market://details?id=" + storeId);
+    // An identifier that is not a package name opens nothing and is not passed on to the host.
+    const std::string address = TazuAdManager::getStoreAddress(storeId);
+    if (address.empty()) {
+        return;
+    }
+    NativeCodeLauncher::openUrl(address);
     NativeCodeLauncher::sendView("tazuadclick_" + storeId);
 }

@@ -21,7 +21,10 @@
 #include "services/native_code_launcher.h"
 #include "services/translate_manager.h"
 #include "state/data_manager.h"
+#include "state/tutorial_state.h"
 #include "story/scenario.h"
+
+static_assert(tutorial_state::FINISHED == DataManager::TUTORIAL_FINISHED);
 
 namespace {
 
@@ -71,55 +74,56 @@ void Tutorial::poll() {
     DataManager* data = DataManager::getInstance();
     const Screen view = screen();
     switch (data->getTutorialState()) {
-        case 0:
+        case tutorial_state::START_OPENING_STORY:
             playScenario("plist/_tutorial00_%s.plist");
             data->incTutorialState();
             break;
-        case 2:
+        case tutorial_state::SHOW_TAP_HINT:
             addPointer(false, view.centreX, view.top - 350);
             showTutorialWindow("tutorial_w_01.png");
             data->incTutorialState();
             break;
-        case 5:
+        case tutorial_state::SHOW_RELEASE_HINT:
             removePointer(false);
             showTutorialWindow("tutorial_w_02.png");
             data->incTutorialState();
             break;
-        case 7:
+        case tutorial_state::POINT_AT_FIRST_AREA:
             addPointer(true, view.right - 80, Game::LIST_HEIGHT - 200);
             data->incTutorialState();
             break;
-        case 9:
+        case tutorial_state::FIRST_RELEASE_DONE:
             data->incTutorialState();
             removePointer(true);
             showHeroLater();
             break;
-        case 11:
+        case tutorial_state::SHOW_HERO_WINDOW:
             showTutorialWindow("tutorial_w_03.png");
             data->incTutorialState();
             break;
-        case 13:
+        case tutorial_state::SHOW_FIELD_WINDOW:
             showTutorialWindow("tutorial_w_04.png");
             data->incTutorialState();
             break;
-        case 15:
+        case tutorial_state::SHOW_DEVIL_HINT:
             showTutorialWindow("tutorial_w_05.png");
             data->incTutorialState();
             break;
-        case 17:
+        case tutorial_state::DEVIL:
+            // Again at every poll until one is on the field.
             callDevil();
             break;
-        case 18:
+        case tutorial_state::SHOW_DEVIL_DONE_WINDOW:
             AudioManager::getInstance()->playBGM("bgm.mp3");
             showTutorialWindow("tutorial_w_06.png");
             data->incTutorialState();
             break;
-        case 20:
+        case tutorial_state::POINT_AT_SECOND_AREA:
             scrollAreaList(0.1f);
             addPointer(true, view.right - 80, Game::LIST_HEIGHT - 420);
             data->incTutorialState();
             break;
-        case 22: {
+        case tutorial_state::SECOND_RELEASE_DONE: {
             data->incTutorialState();
             removePointer(true);
             _game.runAction(
@@ -127,31 +131,36 @@ void Tutorial::poll() {
                                          engine::CallFunc::create([data] { data->incTutorialState(); })));
             break;
         }
-        case 24:
+        case tutorial_state::SHOW_PRINCESS_HINT:
+            // She comes before the window that speaks of her: its OK may be tapped in the very next
+            // frame, and the step after it waits for a tap on her.
+            callPrincess();
             showTutorialWindow("tutorial_w_08.png");
             data->incTutorialState();
             break;
-        case 25:
+        case tutorial_state::PRINCESS_HINT_WINDOW:
+        case tutorial_state::PRINCESS:
+            // Whatever took her off the field, the step that waits for her brings her back.
             callPrincess();
             break;
-        case 27:
+        case tutorial_state::SHOW_PRINCESS_DONE_WINDOW:
             AudioManager::getInstance()->playBGM("bgm.mp3");
             showTutorialWindow("tutorial_w_09.png");
             data->incTutorialState();
             break;
-        case 29:
+        case tutorial_state::SHOW_LAST_HINT:
             showTutorialWindow("tutorial_w_10.png");
             data->incTutorialState();
             break;
-        case 31:
+        case tutorial_state::START_CLOSING_STORY:
             playScenario("plist/_tutorial01_%s.plist");
             data->incTutorialState();
             break;
-        case 33:
+        case tutorial_state::SHOW_REWARD:
             showReward();
             data->incTutorialState();
             break;
-        case LAST_STATE:
+        case tutorial_state::FINISH:
             finish();
             break;
         default:
@@ -173,15 +182,19 @@ void Tutorial::showTutorialWindow(const std::string& name) {
     if (!ok) {
         return;
     }
-    ok->setCallback([window, ok](engine::Ref*) {
+    ok->setCallback([window](engine::Ref*) {
         // The first tap closes the window; later taps while it shrinks must not raise the state again.
-        ok->setEnabled(false);
+        if (!window->beginClosing()) {
+            return;
+        }
         AudioManager::getInstance()->playSE("btn.mp3");
         window->runAction(engine::Sequence::create(
             engine::ScaleTo::create(WINDOW_CLOSE_STEP_SECONDS, 1.0f, 0.1f),
             engine::ScaleTo::create(WINDOW_CLOSE_STEP_SECONDS, 0.1f, 0.1f), engine::RemoveSelf::create()));
         DataManager::getInstance()->incTutorialState();
     });
+    // The back key does what the only button does.
+    window->setDismissAction([ok] { ok->activate(); });
     ok->setPosition(view.centreX, view.centreY - 185);
     auto* menu = engine::Menu::create(ok);
     menu->setPosition(0, 0);

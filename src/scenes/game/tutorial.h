@@ -15,8 +15,6 @@ class Tutorial {
     // Tag and z-order of the blinking pointer, on the castle screen or in its area list.
     static constexpr int TAG_POINTER = 185;
     static constexpr const char* POINTER_PICTURE = "tutorial_y.png";
-    // The last state of the tutorial; the poll of this state ends it.
-    static constexpr int LAST_STATE = 35;
     // What the closing reward picture pays.
     static constexpr uint64_t REWARD_COINS = 1000;
     // Seconds after releasing an area before the tutorial moves on.
@@ -27,7 +25,7 @@ class Tutorial {
     explicit Tutorial(Game& game) : _game(game) {}
 
     // One poll of the state machine: does what the current state asks for, if anything. The castle
-    // screen calls it every 0.3 s while the state is LAST_STATE or less.
+    // screen calls it every 0.3 s until the state is tutorial_state::FINISHED.
     void poll();
     // A window holding the picture `name` of the tutorial picture folder and an OK button that
     // closes it and raises the tutorial state once, however quickly it is tapped again.

@@ -54,6 +54,51 @@ class TouchTest : public CoreTest {
     Log log;
 };
 
+TEST_F(TouchTest, ALayerOpeningOverTheScreenCancelsOnlyTheTouchesOnWhatItCovers) {
+    Node* field = addNode(scene, 0);
+    Node* above = addNode(scene, 9);
+    listen(field, "field", true);
+    listen(above, "above", true);
+    listen(nullptr, "fixed", true);
+    dispatcher()->dispatchTouchBegan(0, {10, 10});
+    log.clear();
+    // The cover opens between the field and the node above it, with a button of its own.
+    Node* cover = addNode(scene, 5);
+    Node* button = addNode(cover);
+    listen(button, "button", true, true);
+    dispatcher()->cancelTouchesBelow(cover);
+    EXPECT_EQ(log, (Log{"field cancelled"}));
+    log.clear();
+    dispatcher()->dispatchTouchEnded(0, {10, 10});
+    EXPECT_EQ(log, (Log{"above ended", "fixed ended"})) << "the cancelled listener hears no more";
+    // A touch on the cover itself goes on; with no touch in progress nothing happens.
+    log.clear();
+    dispatcher()->dispatchTouchBegan(1, {10, 10});
+    dispatcher()->cancelTouchesBelow(cover);
+    dispatcher()->dispatchTouchEnded(1, {10, 10});
+    dispatcher()->cancelTouchesBelow(cover);
+    EXPECT_EQ(log, (Log{"above began", "button began", "above ended", "button ended"}));
+}
+
+TEST_F(TouchTest, AWindowThatClosesKeepsItsOwnListenerAndSilencesTheOnesBelowIt) {
+    Node* window = addNode(scene, 5);
+    Node* button = addNode(window);
+    Node* inner = addNode(button);
+    listen(window, "window", true, true);
+    listen(button, "button", true);
+    listen(inner, "inner", true);
+    dispatcher()->dispatchTouchBegan(0, {10, 10});
+    log.clear();
+    dispatcher()->disableTouchesBelow(window);
+    EXPECT_EQ(log, (Log{"inner cancelled", "button cancelled"}));
+    log.clear();
+    dispatcher()->dispatchTouchEnded(0, {10, 10});
+    EXPECT_EQ(log, (Log{"window ended"}));
+    log.clear();
+    tap();
+    EXPECT_EQ(log, (Log{"window began", "window moved", "window ended"}));
+}
+
 TEST_F(TouchTest, ListenersAskTopmostFirstWithNegativeFixedPrioritiesBeforeAndPositiveAfter) {
     Node* a = addNode(scene, 0);
     Node* b = addNode(scene, 1);

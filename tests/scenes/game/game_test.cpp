@@ -14,6 +14,7 @@
 #include "scenes/game/game.h"
 #include "services/native_code_launcher.h"
 #include "services/platform_host.h"
+#include "story/scenario.h"
 
 namespace castle_test {
 namespace {
@@ -245,6 +246,49 @@ TEST_F(GameTest, LeavingTheScreenSavesAndTheBackKeyEndsTheApp) {
     director->getEventDispatcher()->dispatchKeyReleased(engine::KeyCode::Back);
     director->step(0);
     EXPECT_TRUE(director->isEnded());
+}
+
+TEST_F(GameTest, TheBackKeyClosesTheWindowOnTopDoesNothingUnderAStoryAndEndsTheAppOnlyOnTheBareScreen) {
+    enterCastle();
+    auto back = [this] {
+        director->getEventDispatcher()->dispatchKeyReleased(engine::KeyCode::Back);
+        director->step(0);
+    };
+    // A story plays on: the key neither ends the app nor removes it.
+    auto* story = Scenario::create();
+    game->addChild(story, Game::TAG_WINDOW, Game::TAG_WINDOW);
+    back();
+    EXPECT_FALSE(director->isEnded());
+    EXPECT_EQ(game->getChildByTag(Game::TAG_WINDOW), story);
+    story->removeFromParent();
+
+    // Two windows: the key closes the upper one, once, as its button does; then the lower one.
+    game->showAreaWindow(0);
+    auto* lower = dynamic_cast<Modal*>(game->getChildByTag(Game::TAG_WINDOW));
+    ASSERT_NE(lower, nullptr);
+    auto* upper = Modal::create();
+    game->addChild(upper, Game::TAG_WINDOW, Game::TAG_WINDOW);
+    run(0.3);
+    back();
+    EXPECT_TRUE(upper->isClosing());
+    EXPECT_FALSE(lower->isClosing());
+    back();
+    EXPECT_FALSE(lower->isClosing()) << "the closing window on top takes the key";
+    run(0.4);
+    back();
+    EXPECT_TRUE(lower->isClosing());
+    EXPECT_FALSE(director->isEnded());
+    run(0.4);
+    EXPECT_EQ(game->getChildByTag(Game::TAG_WINDOW), nullptr);
+
+    // The bare screen: saved, then the end.
+    tapCastle();
+    back();
+    EXPECT_TRUE(director->isEnded());
+    engine::platform::PlistValue saved;
+    std::string error;
+    ASSERT_TRUE(engine::platform::loadPlistFile(data->getSaveFilePath(), saved, error)) << error;
+    EXPECT_EQ(saved.asDict().at("_coinNum").asString(), std::to_string(data->getCoinNum()));
 }
 
 }  // namespace

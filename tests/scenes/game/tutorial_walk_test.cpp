@@ -20,6 +20,7 @@
 #include "services/audio_manager.h"
 #include "services/native_code_launcher.h"
 #include "services/platform_host.h"
+#include "state/tutorial_state.h"
 #include "story/scenario.h"
 
 namespace castle_test {
@@ -329,7 +330,7 @@ TEST_F(TutorialTest, TheTutorialPrincessNeverLeavesOnHerOwnEvenWhenHerVisitIsLon
 }
 
 TEST_F(TutorialTest, TheLastStepOffersTheLoginBonusEvenWhenTodaysWasTaken) {
-    enterCastle({{"_tutorialState", Tutorial::LAST_STATE}, {"_lastLoginBonusDate", data->today()}});
+    enterCastle({{"_tutorialState", tutorial_state::FINISH}, {"_lastLoginBonusDate", data->today()}});
     ASSERT_EQ(window(), nullptr);
     ASSERT_TRUE(runToState(DataManager::TUTORIAL_FINISHED));
     EXPECT_NE(dynamic_cast<LoginBonusWindow*>(window()), nullptr);

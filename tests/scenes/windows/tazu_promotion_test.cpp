@@ -86,6 +86,31 @@ TEST_F(TazuPromotionTest, PlayOpensTheStoreOnceAndTheMessageBreaksAtBackslashN) 
     EXPECT_EQ(windowsOpen(), 0);
 }
 
+TEST_F(TazuPromotionTest, APopupAndABannerWhoseAppIsNoPackageNameAreShownButOpenNothing) {
+    std::string promotion = PROMOTION;
+    for (const std::string id : {"jp.example.popgame", "jp.example.banner"}) {
+        promotion.replace(promotion.find(id), id.size(), "javascript:open()");
+    }
+    openLayer();
+    servePromotion(true, promotion);
+    auto* popup = TazuPopupWindow::show(layer, ads.get());
+    ASSERT_NE(popup, nullptr);
+    run(0.3);
+    host.screens.clear();
+    tapAtCentre(engine::Vec2(0, -120));
+    EXPECT_EQ(host.screens, std::vector<std::string>{"tazupopupclick"});
+    run(0.4);
+    EXPECT_EQ(windowsOpen(), 0) << "the play button still closes the popup";
+
+    ASSERT_TRUE(TazuBanner::show(layer, ads.get()));
+    host.screens.clear();
+    const engine::Size visible = director->getVisibleSize();
+    const engine::Vec2 origin = director->getVisibleOrigin();
+    tap(origin + engine::Vec2(visible.width - 75, visible.height - 278 - 75));
+    EXPECT_EQ(host.urls, std::vector<std::string>{});
+    EXPECT_EQ(host.screens, std::vector<std::string>{});
+}
+
 TEST_F(TazuPromotionTest, TheBannerNeedsTheFinishedTutorialAndEveryPicture) {
     struct Case {
         int tutorialState;

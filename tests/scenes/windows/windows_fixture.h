@@ -120,10 +120,9 @@ class WindowsTest : public CastleTest {
     }
 
     // The promotion answer arrives; with `pictures` the banner pictures are downloaded too.
-    void servePromotion(bool pictures = true) {
+    void servePromotion(bool pictures = true, const std::string& promotion = PROMOTION) {
         ads->requestInfo();
-        answer(INFO_URL,
-               std::vector<uint8_t>(PROMOTION, PROMOTION + std::char_traits<char>::length(PROMOTION)));
+        answer(INFO_URL, std::vector<uint8_t>(promotion.begin(), promotion.end()));
         if (pictures) {
             answer("http://promo.example/banner_a.png", pictureBytes(engine::Color4B(200, 40, 40, 255)));
             answer("http://promo.example/banner_b.png", pictureBytes(engine::Color4B(40, 40, 200, 255)));

@@ -25,13 +25,11 @@
 #include "services/audio_manager.h"
 #include "services/translate_manager.h"
 #include "state/data_manager.h"
+#include "state/tutorial_state.h"
 #include "story/scenario.h"
 
 namespace {
 
-// The tutorial steps that a release moves on: the first area's, then the second area's.
-constexpr int FIRST_RELEASE_TUTORIAL_STATE = 8;
-constexpr int SECOND_RELEASE_TUTORIAL_STATE = 21;
 constexpr float CLOSE_STEP_SECONDS = 0.1f;
 constexpr float HINT_BLINK_SECONDS = 0.5f;
 constexpr float STORY_DELAY_SECONDS = 4;
@@ -121,7 +119,7 @@ void AreaWindow::addContent() {
     action->setPosition(cx, cy - 200);
     addChild(menuOf(action), 0);
 
-    if (data->getTutorialState() == FIRST_RELEASE_TUTORIAL_STATE) {
+    if (data->getTutorialState() == tutorial_state::FIRST_RELEASE) {
         auto* hint = engine::Sprite::create("tutorial_y.png");
         hint->setPosition(cx, cy - 320);
         addChild(hint, 0);
@@ -165,6 +163,9 @@ void AreaWindow::redrawSummonNum() {
 }
 
 void AreaWindow::tapClose() {
+    if (!beginClosing()) {
+        return;
+    }
     AudioManager::getInstance()->playSE("btn.mp3");
     engine::log::debug("close");
     runAction(engine::Sequence::create(engine::ScaleTo::create(CLOSE_STEP_SECONDS, 1, 0.1f),
@@ -188,6 +189,9 @@ void AreaWindow::refuse() {
 }
 
 void AreaWindow::tapAction() {
+    if (isClosing()) {
+        return;
+    }
     DataManager* data = DataManager::getInstance();
     const uint64_t price = data->getSummonAreaCoinNum(_area);
     if (data->getCoinNum() < price) {
@@ -217,10 +221,10 @@ void AreaWindow::tapAction() {
         _game->redrawWindowAreaSummonNum(_area);
         _game->redrawWindowAreaNum(_area);
     } else {
-        if (data->getTutorialState() == FIRST_RELEASE_TUTORIAL_STATE) {
+        if (data->getTutorialState() == tutorial_state::FIRST_RELEASE) {
             data->incTutorialState();
         }
-        if (data->getTutorialState() == SECOND_RELEASE_TUTORIAL_STATE) {
+        if (data->getTutorialState() == tutorial_state::SECOND_RELEASE) {
             data->incTutorialState();
         }
         removeFromParent();

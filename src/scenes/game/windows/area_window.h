@@ -25,6 +25,8 @@ class AreaWindow : public Modal {
     // The count line after a summon, which takes its caption from the text "summons".
     void redrawAreaNum();
     void redrawSummonNum();
+    // The back key: as the close button.
+    void dismiss() override { tapClose(); }
 
   private:
     AreaWindow(Game* game, int area) : _game(game), _area(area) {}

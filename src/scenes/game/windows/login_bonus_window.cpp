@@ -49,10 +49,9 @@ void LoginBonusWindow::addContent() {
 }
 
 void LoginBonusWindow::tapOk() {
-    if (_closing) {
+    if (!beginClosing()) {
         return;
     }
-    _closing = true;
     DataManager* data = DataManager::getInstance();
     data->receivedLoginBonus();
     data->save();

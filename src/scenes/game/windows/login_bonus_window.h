@@ -24,6 +24,8 @@ class LoginBonusWindow : public Modal {
     bool init() override;
     // OK: takes the bonus once; taps while the window closes change nothing.
     void tapOk();
+    // The back key: as the window's OK button.
+    void dismiss() override { tapOk(); }
 
   private:
     LoginBonusWindow(engine::Node* parent, TazuAdManager* ads) : _parent(parent), _ads(ads) {}
@@ -31,5 +33,4 @@ class LoginBonusWindow : public Modal {
 
     engine::Node* _parent;
     TazuAdManager* _ads;
-    bool _closing = false;
 };

@@ -50,20 +50,18 @@ void MovieWindow::addContent() {
 }
 
 void MovieWindow::tapClose() {
-    if (_closing) {
+    if (!beginClosing()) {
         return;
     }
-    _closing = true;
     AudioManager::getInstance()->playSE("btn.mp3");
     engine::log::debug("close");
     window_parts::squashAway(this);
 }
 
 void MovieWindow::tapWatch() {
-    if (_closing) {
+    if (!beginClosing()) {
         return;
     }
-    _closing = true;
     AudioManager::getInstance()->stopBGM();
     if (NativeCodeLauncher::isPreparedMovie()) {
         NativeCodeLauncher::playMovie(&MovieWindow::grantMovieBonus);

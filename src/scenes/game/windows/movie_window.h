@@ -16,6 +16,8 @@ class MovieWindow : public Modal {
 
     bool init() override;
     void tapClose();
+    // The back key: as the window's close button.
+    void dismiss() override { tapClose(); }
     // Stops the music and, when the host has a video ready, plays it with the reward as its
     // completion; closes the window either way.
     void tapWatch();
@@ -27,6 +29,4 @@ class MovieWindow : public Modal {
   private:
     MovieWindow() = default;
     void addContent();
-
-    bool _closing = false;
 };

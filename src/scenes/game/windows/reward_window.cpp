@@ -61,9 +61,8 @@ void RewardWindow::addContent() {
 }
 
 void RewardWindow::tapOk() {
-    if (_closing) {
+    if (!beginClosing()) {
         return;
     }
-    _closing = true;
     window_parts::squashAway(this);
 }

@@ -23,11 +23,12 @@ class RewardWindow : public Modal {
     bool init() override;
     int getKind() const { return _kind; }
     void tapOk();
+    // The back key: as the window's OK button.
+    void dismiss() override { tapOk(); }
 
   private:
     explicit RewardWindow(int kind) : _kind(kind) {}
     void addContent();
 
     int _kind;
-    bool _closing = false;
 };

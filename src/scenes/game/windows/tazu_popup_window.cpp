@@ -31,7 +31,8 @@ TazuPopupWindow* TazuPopupWindow::show(engine::Node* parent, TazuAdManager* ads)
     const TazuPopup popup = manager->getTazuPopup();
     std::string message = popup.text;
     Utils::strReplace(message, "\\n", "\n");
-    auto* window = engine::createNode(new TazuPopupWindow(std::move(message), STORE_ADDRESS + popup.storeId));
+    auto* window = engine::createNode(
+        new TazuPopupWindow(std::move(message), TazuAdManager::getStoreAddress(popup.storeId)));
     if (window) {
         parent->addChild(window, TAG, TAG);
     }
@@ -64,19 +65,19 @@ void TazuPopupWindow::addContent() {
 }
 
 void TazuPopupWindow::tapPlay() {
-    if (_closing) {
+    if (isClosing()) {
         return;
     }
-    _closing = true;
     NativeCodeLauncher::sendView("tazupopupclick");
-    NativeCodeLauncher::openUrl(_url);
+    if (!_url.empty()) {
+        NativeCodeLauncher::openUrl(_url);
+    }
     close({});
 }
 
 void TazuPopupWindow::tapClose() {
-    if (_closing) {
+    if (isClosing()) {
         return;
     }
-    _closing = true;
     close({});
 }

@@ -28,6 +28,8 @@ class TazuPopupWindow : public Modal {
     // Play: reports the tap, opens the store page and closes; once only.
     void tapPlay();
     void tapClose();
+    // The back key: as the window's close button.
+    void dismiss() override { tapClose(); }
 
   private:
     TazuPopupWindow(std::string message, std::string url)
@@ -36,5 +38,4 @@ class TazuPopupWindow : public Modal {
 
     std::string _message;
     std::string _url;
-    bool _closing = false;
 };

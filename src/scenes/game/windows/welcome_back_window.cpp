@@ -95,11 +95,9 @@ void WelcomeBackWindow::addContent() {
 }
 
 void WelcomeBackWindow::tapOk() {
-    if (_closing) {
-        return;
+    if (beginClosing()) {
+        window_parts::squashAway(this);
     }
-    _closing = true;
-    window_parts::squashAway(this);
 }
 
 SaveRestoredWindow* SaveRestoredWindow::show(engine::Node* parent, int64_t backupTime) {
@@ -138,9 +136,7 @@ void SaveRestoredWindow::addContent() {
 }
 
 void SaveRestoredWindow::tapOk() {
-    if (_closing) {
-        return;
+    if (beginClosing()) {
+        window_parts::squashAway(this);
     }
-    _closing = true;
-    window_parts::squashAway(this);
 }

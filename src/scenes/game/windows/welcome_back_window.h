@@ -22,13 +22,13 @@ class WelcomeBackWindow : public Modal {
     bool init() override;
     // The OK button and the back key: the window squashes away, once.
     void tapOk();
+    void dismiss() override { tapOk(); }
 
   private:
     explicit WelcomeBackWindow(const DataManager::OfflineReport& report) : _report(report) {}
     void addContent();
 
     DataManager::OfflineReport _report;
-    bool _closing = false;
 };
 
 // Tells the player that the save could not be read and the game goes on from a backup, with the
@@ -39,11 +39,11 @@ class SaveRestoredWindow : public Modal {
 
     bool init() override;
     void tapOk();
+    void dismiss() override { tapOk(); }
 
   private:
     explicit SaveRestoredWindow(int64_t backupTime) : _backupTime(backupTime) {}
     void addContent();
 
     int64_t _backupTime;
-    bool _closing = false;
 };
