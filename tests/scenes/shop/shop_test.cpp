@@ -1,0 +1,138 @@
+#include <string>
+#include <vector>
+
+#include "../windows/windows_fixture.h"
+#include "engine/nodes/label.h"
+#include "engine/scene/scene.h"
+#include "scenes/shop/shop.h"
+#include "scenes/shop/windows/share_window.h"
+#include "services/translate_manager.h"
+
+namespace windows_test {
+namespace {
+
+class ShopTest : public WindowsTest {
+  protected:
+    void enterShop(const Fields& fields = {}) {
+        loadState(fields);
+        engine::Scene* scene = Shop::createScene();
+        director->runWithScene(scene);
+        director->step(0);
+        ASSERT_EQ(scene->getChildrenCount(), 1u);
+        shop = dynamic_cast<Shop*>(scene->getChildren().front());
+        ASSERT_NE(shop, nullptr);
+        run(0.3);
+        CastleWorld::audio().clearCalls();
+    }
+    engine::Node* window() const { return shop->getChildByTag(Shop::TAG_WINDOW); }
+    std::string statusText(int tag) const {
+        return static_cast<engine::Label*>(shop->getContent()->getChildByTag(tag))->getString();
+    }
+    void pressVideo() { tapAtCentre(engine::Vec2(0, -30)); }
+    void pressClose() { tapAtCentre(engine::Vec2(260, 270)); }
+    void pressUse() { tapAtCentre(engine::Vec2(0, -100)); }
+
+    Shop* shop = nullptr;
+};
+
+TEST_F(ShopTest, AListTouchIsATapOnlyWhenTheListMovedLessThanFiveUnits) {
+    const struct {
+        float began;
+        float ended;
+        bool tap;
+    } cases[] = {{-900, -900, true},  {-900, -895.1f, true}, {-900, -904.9f, true},   {-900, -895, false},
+                 {-900, -905, false}, {-900, -700, false},   {-2117, -2112.1f, true}, {-2117, -2112, false}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(Shop::isTap(c.began, c.ended), c.tap) << c.began << " -> " << c.ended;
+    }
+}
+
+TEST_F(ShopTest, OnlyOpenedAreasHaveItemButtons) {
+    enterShop({{"_areaNum0", 1}, {"_areaNum3", 100}});
+    for (int area : {0, 1, 3, 11}) {
+        const bool opened = area == 0 || area == 3;
+        for (int item = 0; item < DataManager::ITEM_COUNT; ++item) {
+            EXPECT_EQ(shop->getContent()->getChildByTag(Shop::TAG_ITEM_BUTTON + 3 * area + item) != nullptr,
+                      opened)
+                << "area " << area << " item " << item;
+        }
+    }
+}
+
+TEST_F(ShopTest, AClosingBoostWindowIgnoresItsUseButton) {
+    for (bool fever : {true, false}) {
+        enterShop({{"_feverPoint", 2}, {"_shieldNum", 2}});
+        fever ? shop->showFeverWindow() : shop->showShieldWindow();
+        run(0.3);
+        pressClose();
+        pressUse();
+        run(0.5);
+        EXPECT_EQ(window(), nullptr);
+        EXPECT_EQ(data->getFeverPoint(), 2);
+        EXPECT_EQ(data->getShieldNum(), 2);
+        EXPECT_FALSE(data->shieldFlg());
+        EXPECT_EQ(effects(), std::vector<std::string>{"btn.mp3"});
+    }
+}
+
+TEST_F(ShopTest, TwoQuickTapsOnTheVideoButtonPlayOneVideoAndASecondIsPossibleAfterOneSecond) {
+    enterShop();
+    shop->showMovieWindow();
+    run(0.3);
+    pressVideo();
+    pressVideo();
+    run(0.5);
+    pressVideo();
+    EXPECT_EQ(host.plays, 1);
+    run(0.6);
+    pressVideo();
+    EXPECT_EQ(host.plays, 2);
+}
+
+TEST_F(ShopTest, AVideoCompletingOverTheOpenWindowStartsShareFeverOnceAndClosesTheWindow) {
+    enterShop();
+    shop->showMovieWindow();
+    run(0.3);
+    pressVideo();
+    ASSERT_EQ(host.plays, 1);
+    NativeCodeLauncher::didCompleteShowMovie();
+    const std::string started = statusText(Shop::TAG_SHARE_STATUS);
+    EXPECT_TRUE(data->getSnsFeverFlg());
+    EXPECT_EQ(started, TranslateManager::getInstance()->getString("remaining") + ":60" +
+                           TranslateManager::getInstance()->getString("sec"));
+    run(0.3);
+    EXPECT_EQ(window(), nullptr);
+    // A second report without a new video gives nothing more.
+    CastleWorld::clock().advance(30);
+    const int64_t left = data->getSnsFeverTimeLeft();
+    NativeCodeLauncher::didCompleteShowMovie();
+    EXPECT_EQ(data->getSnsFeverTimeLeft(), left);
+    run(0.2);
+    EXPECT_EQ(statusText(Shop::TAG_SHARE_STATUS), TranslateManager::getInstance()->getString("remaining") +
+                                                      ":" + std::to_string(data->getSnsFeverTimeLeft()) +
+                                                      TranslateManager::getInstance()->getString("sec"));
+}
+
+TEST_F(ShopTest, AVideoCompletingAfterTheShopWasLeftStillStartsShareFeverOnce) {
+    for (bool closedFirst : {true, false}) {
+        enterShop({{"_snsFeverTime", 0}});
+        shop->showMovieWindow();
+        run(0.3);
+        pressVideo();
+        ASSERT_TRUE(NativeCodeLauncher::hasPendingMovieCallback());
+        if (closedFirst) {
+            pressClose();
+            run(0.5);
+            ASSERT_EQ(window(), nullptr);
+        }
+        director->replaceScene(engine::Scene::create());
+        run(0.5);
+        NativeCodeLauncher::didCompleteShowMovie();
+        EXPECT_TRUE(data->getSnsFeverFlg());
+        EXPECT_FALSE(data->getSendSnsFlg());
+        run(0.5);
+    }
+}
+
+}  // namespace
+}  // namespace windows_test
