@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -6,6 +8,7 @@
 #include "engine/scene/scene.h"
 #include "scenes/shop/shop.h"
 #include "scenes/shop/windows/share_window.h"
+#include "scenes/shop/windows/shop_window.h"
 #include "services/translate_manager.h"
 
 namespace windows_test {
@@ -132,6 +135,86 @@ TEST_F(ShopTest, AVideoCompletingAfterTheShopWasLeftStillStartsShareFeverOnce) {
         EXPECT_FALSE(data->getSendSnsFlg());
         run(0.5);
     }
+}
+
+// Every text of every shop window, in both languages, stays inside the frame and above the button row.
+TEST_F(ShopTest, EveryWindowTextFitsBetweenTheFrameAndTheButtons) {
+    struct Rect {
+        float left, bottom, right, top;
+    };
+    auto worldRect = [](const engine::Node* node) {
+        const engine::Size size = node->getContentSize();
+        const engine::Vec2 a = node->convertToWorldSpace(engine::Vec2(0, 0));
+        const engine::Vec2 b = node->convertToWorldSpace(engine::Vec2(size.width, size.height));
+        return Rect{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
+    };
+    std::function<void(const engine::Node*, std::vector<const engine::Label*>&)> labels =
+        [&](const engine::Node* node, std::vector<const engine::Label*>& out) {
+            if (auto* label = dynamic_cast<const engine::Label*>(node);
+                label && !label->getString().empty()) {
+                out.push_back(label);
+            }
+            for (const engine::Node* child : node->getChildren()) {
+                labels(child, out);
+            }
+        };
+    const engine::Size visible = director->getVisibleSize();
+    const float cx = visible.width / 2;
+    const float cy = visible.height / 2;
+    for (int language : {DataManager::LANGUAGE_JAPANESE, 1}) {
+        for (int level : {0, 5}) {
+            enterShop({{"_languageType", language},
+                       {"_castleLv", level},
+                       {"_areaNum0", 1},
+                       {"_areaNum5", 1},
+                       {"_areaNum11", 1},
+                       {"_snsFeverTime", 0}});
+            TranslateManager::getInstance()->load();
+            struct Opened {
+                std::string what;
+                std::function<void()> open;
+                float buttonTop;
+            };
+            std::vector<Opened> windows;
+            for (int castle = 0; castle < Shop::CASTLE_COUNT; ++castle) {
+                windows.push_back({"castle " + std::to_string(castle),
+                                   [this, castle] { shop->touchCastle(castle); }, cy - 155});
+            }
+            for (int area = 0; area < DataManager::AREA_COUNT; ++area) {
+                for (int item = 0; item < DataManager::ITEM_COUNT; ++item) {
+                    windows.push_back({"item " + std::to_string(area) + "/" + std::to_string(item),
+                                       [this, area, item, level] {
+                                           level == 0 ? shop->touchLockMonster(area, item)
+                                                      : shop->touchMonster(area, item);
+                                       },
+                                       cy - 155});
+                }
+            }
+            windows.push_back({"fever", [this] { shop->showFeverWindow(); }, cy - 55});
+            windows.push_back({"shield", [this] { shop->showShieldWindow(); }, cy - 55});
+            host.videoReady = level == 0;
+            windows.push_back({"share", [this] { shop->showMovieWindow(); }, cy + 15});
+            for (const Opened& opened : windows) {
+                opened.open();
+                run(0.3);
+                ASSERT_NE(window(), nullptr) << opened.what;
+                std::vector<const engine::Label*> found;
+                labels(window(), found);
+                EXPECT_FALSE(found.empty()) << opened.what;
+                for (const engine::Label* label : found) {
+                    const Rect r = worldRect(label);
+                    const std::string where =
+                        opened.what + " (" + std::to_string(language) + "): " + label->getString();
+                    EXPECT_GE(r.left, cx - 265) << where;
+                    EXPECT_LE(r.right, cx + 265) << where;
+                    EXPECT_TRUE(r.bottom >= opened.buttonTop || r.top <= opened.buttonTop - 90) << where;
+                }
+                window()->removeFromParent();
+            }
+        }
+    }
+    loadState();
+    TranslateManager::getInstance()->load();
 }
 
 }  // namespace

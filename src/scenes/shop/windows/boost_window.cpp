@@ -37,7 +37,7 @@ bool BoostWindow::init() {
         count->setTag(TAG_PRICE);
     }
     addText(translate->getString(fever ? "feverDeskliption2" : "sheldDeskliption"),
-            c + engine::Vec2(-220, 90), engine::Vec2(0, 1), 450);
+            c + engine::Vec2(-220, 90), engine::Vec2(0, 1), 450, BOOST_DETAIL_HEIGHT);
 
     const engine::Vec2 buttonAt = c + engine::Vec2(0, -100);
     if (fever ? data->getFeverFlg() : data->shieldFlg()) {

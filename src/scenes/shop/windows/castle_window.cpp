@@ -53,7 +53,7 @@ bool CastleWindow::init() {
         if (taps > 0) {
             addText(translate->getString("tapCastle") + std::to_string(taps - tapped) +
                         translate->getString("tapCastle2"),
-                    detailAt, engine::Vec2(0, 1), 450);
+                    detailAt, engine::Vec2(0, 1), 450, DETAIL_HEIGHT);
         }
     } else if (level < _castle) {
         auto* normal = engine::Sprite::createWithSpriteFrameName("btn_build.png");
@@ -64,9 +64,9 @@ bool CastleWindow::init() {
         auto* menu = engine::Menu::create(build);
         menu->setPosition(0, 0);
         parts()->addChild(menu);
-        addText(data->getCastleDetail(_castle), detailAt, engine::Vec2(0, 1), 450);
+        addText(data->getCastleDetail(_castle), detailAt, engine::Vec2(0, 1), 450, DETAIL_HEIGHT);
     } else {
-        addText(data->getCastleDetail(_castle), detailAt, engine::Vec2(0, 1), 450);
+        addText(data->getCastleDetail(_castle), detailAt, engine::Vec2(0, 1), 450, DETAIL_HEIGHT);
         addPicture("btn_build_g2.png", buttonAt);
         addPicture("sumi2.png", c);
     }

@@ -53,7 +53,7 @@ bool MonsterWindow::init() {
     } else {
         detail = data->getItemDetail(_area, _item);
     }
-    addText(detail, c + engine::Vec2(-220, 20), engine::Vec2(0, 1), 450);
+    addText(detail, c + engine::Vec2(-220, 20), engine::Vec2(0, 1), 450, DETAIL_HEIGHT);
     addPicture(itemPicture(_area, _item), c + engine::Vec2(0, 150), engine::Vec2(0.5f, 0));
 
     const bool bought = data->isOpenedItem(_area, _item);

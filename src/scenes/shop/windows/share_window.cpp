@@ -15,6 +15,7 @@
 namespace {
 constexpr float COUNTDOWN_SECONDS = 0.1f;
 constexpr float WATCH_AGAIN_SECONDS = 1;
+constexpr float SHARE_MESSAGE_HEIGHT = 120;
 }  // namespace
 
 ShareWindow* ShareWindow::create(Shop* shop) {
@@ -50,7 +51,10 @@ void ShareWindow::addContent() {
 
     const engine::Vec2 messageAt = c + engine::Vec2(-220, 140);
     if (data->getSendSnsFlg()) {
-        auto* message = addText(translate->getString("snsMsg"), messageAt, engine::Vec2(0, 1), 450);
+        const bool ready = NativeCodeLauncher::isPreparedMovie();
+        // The message above the video button has the room down to the button.
+        auto* message = addText(translate->getString(ready ? "snsMsg" : "movie_wait"), messageAt,
+                                engine::Vec2(0, 1), 450, SHARE_MESSAGE_HEIGHT);
         if (message) {
             message->setName("detailText");
         }
@@ -63,11 +67,8 @@ void ShareWindow::addContent() {
             }
         });
         parts()->addChild(button);
-        if (!NativeCodeLauncher::isPreparedMovie()) {
+        if (!ready) {
             button->setEnabled(false);
-            if (message) {
-                message->setString(translate->getString("movie_wait"));
-            }
         }
         return;
     }

@@ -64,10 +64,15 @@ void ShopWindow::addPrice(const std::string& text) {
 }
 
 engine::Label* ShopWindow::addText(const std::string& text, const engine::Vec2& position,
-                                   const engine::Vec2& anchor, float wrapWidth) {
+                                   const engine::Vec2& anchor, float wrapWidth, float maxHeight) {
     auto* label = window_parts::addText(parts(), text, 32, position, anchor, wrapWidth);
-    if (label) {
-        label->setTextColor(WHITE);
+    if (!label) {
+        return nullptr;
+    }
+    label->setTextColor(WHITE);
+    const float height = label->getContentSize().height;
+    if (maxHeight > 0 && height > maxHeight) {
+        label->setScale(maxHeight / height);
     }
     return label;
 }

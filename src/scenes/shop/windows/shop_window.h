@@ -19,6 +19,9 @@ class ShopWindow : public Modal {
   public:
     static constexpr int TAG_PRICE = 171;
     static constexpr int TAG_COIN_ICON = 172;
+    // The height a castle or monster window's text has above the button row, and a boost window's.
+    static constexpr float DETAIL_HEIGHT = 170;
+    static constexpr float BOOST_DETAIL_HEIGHT = 140;
 
     bool init() override;
 
@@ -38,8 +41,10 @@ class ShopWindow : public Modal {
     // The price label (tag 171) at (cx − 160, cy + 40) and the coin icon (tag 172) beside it.
     void addPrice(const std::string& text);
     // A white label of `text` at font size 32, added to the window; null when none could be made.
+    // With `maxHeight` > 0 a text that wraps to more lines than fit that height is scaled down to it.
     engine::Label* addText(const std::string& text, const engine::Vec2& position,
-                           const engine::Vec2& anchor = engine::Vec2(0.5f, 0.5f), float wrapWidth = 0);
+                           const engine::Vec2& anchor = engine::Vec2(0.5f, 0.5f), float wrapWidth = 0,
+                           float maxHeight = 0);
     void addPicture(const std::string& name, const engine::Vec2& position,
                     const engine::Vec2& anchor = engine::Vec2(0.5f, 0.5f), int zOrder = 0);
     // The error sound, the label with tag 171 flashing red and bouncing twice and, with `spinCoin`,
