@@ -5,6 +5,7 @@
 
 #include "../windows/windows_fixture.h"
 #include "engine/nodes/label.h"
+#include "engine/nodes/ui/button.h"
 #include "engine/scene/scene.h"
 #include "scenes/shop/shop.h"
 #include "scenes/shop/windows/share_window.h"
@@ -58,6 +59,30 @@ TEST_F(ShopTest, OnlyOpenedAreasHaveItemButtons) {
             EXPECT_EQ(shop->getContent()->getChildByTag(Shop::TAG_ITEM_BUTTON + 3 * area + item) != nullptr,
                       opened)
                 << "area " << area << " item " << item;
+        }
+    }
+}
+
+TEST_F(ShopTest, OnlyBuiltCastlesAndTheNextOneOpenAWindowAndHigherOnesStaySilent) {
+    for (int level : {0, 3}) {
+        enterShop({{"_castleLv", level}});
+        std::vector<const engine::Node*> buttons;
+        for (const engine::Node* child : shop->getContent()->getChildren()) {
+            if (dynamic_cast<const engine::ui::Button*>(child) && child->getTag() == Shop::TAG_CASTLE_PART) {
+                buttons.push_back(child);
+            }
+        }
+        ASSERT_EQ(buttons.size(), static_cast<size_t>(Shop::CASTLE_COUNT));
+        for (int castle = 0; castle < Shop::CASTLE_COUNT; ++castle) {
+            const engine::Node* button = buttons[static_cast<size_t>(castle)];
+            tap(button->convertToWorldSpace(engine::Vec2(60, 60)));
+            const bool opens = castle <= level + 1;
+            EXPECT_EQ(window() != nullptr, opens) << "level " << level << " castle " << castle;
+            EXPECT_EQ(effects(), opens ? std::vector<std::string>{"btn.mp3"} : std::vector<std::string>{})
+                << "level " << level << " castle " << castle;
+            if (window()) {
+                window()->removeFromParent();
+            }
         }
     }
 }
