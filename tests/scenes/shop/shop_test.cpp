@@ -34,7 +34,6 @@ class ShopTest : public WindowsTest {
     }
     void pressVideo() { tapAtCentre(engine::Vec2(0, -30)); }
     void pressClose() { tapAtCentre(engine::Vec2(260, 270)); }
-    void pressUse() { tapAtCentre(engine::Vec2(0, -100)); }
 
     Shop* shop = nullptr;
 };
@@ -87,19 +86,30 @@ TEST_F(ShopTest, OnlyBuiltCastlesAndTheNextOneOpenAWindowAndHigherOnesStaySilent
     }
 }
 
-TEST_F(ShopTest, AClosingBoostWindowIgnoresItsUseButton) {
-    for (bool fever : {true, false}) {
-        enterShop({{"_feverPoint", 2}, {"_shieldNum", 2}});
-        fever ? shop->showFeverWindow() : shop->showShieldWindow();
+TEST_F(ShopTest, AClosingWindowIgnoresItsActionButton) {
+    const struct {
+        const char* name;
+        std::function<void(Shop*)> open;
+        float buttonY;
+    } cases[] = {{"fever", [](Shop* s) { s->showFeverWindow(); }, -100},
+                 {"shield", [](Shop* s) { s->showShieldWindow(); }, -100},
+                 {"castle", [](Shop* s) { s->touchCastle(1); }, -200},
+                 {"monster", [](Shop* s) { s->touchMonster(0, 0); }, -200}};
+    for (const auto& c : cases) {
+        enterShop({{"_feverPoint", 2}, {"_shieldNum", 2}, {"_coinNum", "100000"}, {"_areaNum0", 1}});
+        c.open(shop);
         run(0.3);
         pressClose();
-        pressUse();
+        tapAtCentre(engine::Vec2(0, c.buttonY));
         run(0.5);
-        EXPECT_EQ(window(), nullptr);
-        EXPECT_EQ(data->getFeverPoint(), 2);
-        EXPECT_EQ(data->getShieldNum(), 2);
-        EXPECT_FALSE(data->shieldFlg());
-        EXPECT_EQ(effects(), std::vector<std::string>{"btn.mp3"});
+        EXPECT_EQ(window(), nullptr) << c.name;
+        EXPECT_EQ(data->getFeverPoint(), 2) << c.name;
+        EXPECT_EQ(data->getShieldNum(), 2) << c.name;
+        EXPECT_FALSE(data->shieldFlg()) << c.name;
+        EXPECT_EQ(data->getCastleLv(), 0) << c.name;
+        EXPECT_FALSE(data->isOpenedItem(0, 0)) << c.name;
+        EXPECT_EQ(data->getCoinNum(), 100000u) << c.name;
+        EXPECT_EQ(effects(), std::vector<std::string>{"btn.mp3"}) << c.name;
     }
 }
 
