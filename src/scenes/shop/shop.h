@@ -1,18 +1,100 @@
 #pragma once
 
+#include <functional>
+#include <string>
+
+#include "engine/base/vec2.h"
 #include "scenes/common/bar_screen.h"
 
 namespace engine {
+class Label;
+class Node;
 class Scene;
-}
+namespace ui {
+class Button;
+class ScrollView;
+}  // namespace ui
+}  // namespace engine
 
-// The shop: the boosts, the castle levels and the monsters of every area, in one scrolling list.
+// The shop: one scrolling list of three sections (the boosts, the castle levels, the monsters of every
+// area) whose entries open the purchase windows. Purchases change the list in place; the list is built
+// afresh on every visit.
 class Shop : public BarScreen {
   public:
+    // Tags, equal to z-orders.
+    static constexpr int TAG_SCROLL = 169;
+    static constexpr int TAG_CONTENT = 2;
+    static constexpr int TAG_WINDOW = 202;
+    static constexpr int TAG_FEVER_STATUS = 180;
+    static constexpr int TAG_FEVER_COUNT = 181;
+    static constexpr int TAG_SHIELD_STATUS = 182;
+    static constexpr int TAG_SHIELD_COUNT = 183;
+    static constexpr int TAG_SHARE_STATUS = 184;
+    static constexpr int TAG_CASTLE_PICTURE = 149;  // + castle index
+    static constexpr int TAG_CASTLE_PART = 159;
+    static constexpr int TAG_STAMP = 174;
+    static constexpr int TAG_ITEM_BUTTON = 105;  // + 3 × area + item
+
+    // The list's height, and a movement of the list from which a touch is a drag rather than a tap.
+    static constexpr float LIST_HEIGHT = 3040;
+    static constexpr float DRAG_DISTANCE = 5;
+    // The castles the shop offers, 0 to 5.
+    static constexpr int CASTLE_COUNT = 6;
+
     static engine::Scene* createScene();
     static Shop* create();
     bool init() override;
+    // The shop of the running scene, or null when the running scene holds none.
+    static Shop* running();
+
+    // Whether a list touch that began with the list's container at `beganY` and ended with it at
+    // `endedY` is a tap: it moved by less than DRAG_DISTANCE, strictly.
+    static bool isTap(float beganY, float endedY);
+
+    void showFeverLabel();
+    void showShieldLabel();
+    void showSnsFeverLabel();
+    void setFeverCount();
+    void setShieldCount();
+
+    void showFeverWindow();
+    void showShieldWindow();
+    void showMovieWindow();
+    void touchCastle(int castle);
+    void touchMonster(int area, int item);
+    void touchLockMonster(int area, int item);
+
+    // After a castle build: the stamp, the castle's story 1.5 s later, the next castle revealed.
+    void animStamp(int castle);
+    // After a summoning: the item's stamp.
+    void animStamp(int area, int item);
+    // Refreshes the income shown in the header.
+    void showAddNum();
+
+    // Starts share fever 1 s from now and refreshes its status.
+    void startSnsFever();
+    // Closes the open window with the squash.
+    void closeShareWindow();
+    // The picture offered with a share: the monster of the furthest opened area after the first.
+    std::string getShareFilename() const;
+
+    engine::Node* getContent() const;
 
   private:
     Shop() = default;
+    void showScrollView();
+    void showItem(engine::Node* content);
+    void showUpgrade(engine::Node* content);
+    void showMonster(engine::Node* content);
+    // A list entry: "button.png" that lets drags through to the list and runs `onTap` on a tap.
+    engine::ui::Button* addEntryButton(engine::Node* content, const engine::Vec2& position,
+                                       const engine::Vec2& anchor, int tag, std::function<bool()> accepts,
+                                       std::function<void()> onTap);
+    // The status label with `tag`, made on first use.
+    engine::Label* statusLabel(int tag, const engine::Vec2& position, const engine::Vec2& anchor);
+    engine::Vec2 listPoint(float x, float depth) const;
+    float containerY() const;
+    void addWindow(engine::Node* window);
+
+    float _touchBeganY = 0;
 };

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "scenes/shop/windows/shop_window.h"
+
+// The window of a boost paid from stock: a fever point (income × 5 for 60 s) or a shield (the next
+// robbery while away is kept off). It shows the stock and the use button, greyed while the boost is
+// in use. A use squashes the window away; with nothing in stock the count line is refused.
+class BoostWindow : public ShopWindow {
+  public:
+    enum class Kind { FEVER, SHIELD };
+
+    static BoostWindow* create(Shop* shop, Kind kind);
+    bool init() override;
+
+  private:
+    BoostWindow(Shop* shop, Kind kind) : ShopWindow(shop), _kind(kind) {}
+    void tapUse();
+
+    Kind _kind;
+};

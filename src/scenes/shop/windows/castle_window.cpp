@@ -1,0 +1,97 @@
+#include "scenes/shop/windows/castle_window.h"
+
+#include <cstdio>
+#include <string>
+
+#include "engine/base/ref.h"
+#include "engine/nodes/label.h"
+#include "engine/nodes/menu.h"
+#include "engine/nodes/menu_item_sprite.h"
+#include "engine/nodes/sprite.h"
+#include "scenes/shop/shop.h"
+#include "services/audio_manager.h"
+#include "services/translate_manager.h"
+#include "state/data_manager.h"
+
+namespace {
+
+std::string largePicture(int castle) {
+    char name[32];
+    std::snprintf(name, sizeof name, "sic%02d_b.png", castle + 1);
+    return name;
+}
+
+}  // namespace
+
+CastleWindow* CastleWindow::create(Shop* shop, int castle) {
+    return engine::createNode(new CastleWindow(shop, castle));
+}
+
+bool CastleWindow::init() {
+    if (!ShopWindow::init()) {
+        return false;
+    }
+    DataManager* data = DataManager::getInstance();
+    TranslateManager* translate = TranslateManager::getInstance();
+    const engine::Vec2 c = centre();
+    addFrame(c, 550, 550);
+    addCloseButton();
+    addPrice(_castle < 1 ? translate->getString("none") : data->getFormatCastleUnlockCoin(_castle) + "G");
+    addPicture("sen.png", c + engine::Vec2(0, 100));
+    addText(data->getCastleName(_castle), c + engine::Vec2(0, 125));
+    addPicture(largePicture(_castle), c + engine::Vec2(0, 150), engine::Vec2(0.5f, 0),
+               Shop::TAG_CASTLE_PICTURE + _castle);
+
+    const int level = data->getCastleLv();
+    const uint64_t taps = data->getCastleUnlockTapNum(_castle);
+    const uint64_t tapped = data->getTotalTapNum();
+    const engine::Vec2 detailAt = c + engine::Vec2(-220, 20);
+    const engine::Vec2 buttonAt = c + engine::Vec2(0, -200);
+    if (level < _castle && tapped < taps) {
+        addPicture("btn_build_g.png", buttonAt);
+        addPicture("lock02.png", buttonAt);
+        if (taps > 0) {
+            addText(translate->getString("tapCastle") + std::to_string(taps - tapped) +
+                        translate->getString("tapCastle2"),
+                    detailAt, engine::Vec2(0, 1), 450, DETAIL_HEIGHT);
+        }
+    } else if (level < _castle) {
+        auto* normal = engine::Sprite::createWithSpriteFrameName("btn_build.png");
+        auto* pressed = engine::Sprite::createWithSpriteFrameName("btn_build_g.png");
+        pressed->setScale(0.9f);
+        auto* build = engine::MenuItemSprite::create(normal, pressed, [this](engine::Ref*) { tapBuild(); });
+        build->setPosition(buttonAt);
+        auto* menu = engine::Menu::create(build);
+        menu->setPosition(0, 0);
+        parts()->addChild(menu);
+        addText(data->getCastleDetail(_castle), detailAt, engine::Vec2(0, 1), 450, DETAIL_HEIGHT);
+    } else {
+        addText(data->getCastleDetail(_castle), detailAt, engine::Vec2(0, 1), 450, DETAIL_HEIGHT);
+        addPicture("btn_build_g2.png", buttonAt);
+        addPicture("sumi2.png", c);
+    }
+    return true;
+}
+
+void CastleWindow::tapBuild() {
+    if (isClosing()) {
+        return;
+    }
+    DataManager* data = DataManager::getInstance();
+    const uint64_t price = data->getCastleUnlockCoin(_castle);
+    if (data->getCoinNum() < price) {
+        refuse(true);
+        return;
+    }
+    claimAction();
+    // The window goes from inside its own button's handler.
+    engine::RefPtr<CastleWindow> keep(this);
+    AudioManager::getInstance()->playSE("btn.mp3");
+    data->subCoinNum(price);
+    data->setCastleLv(data->getCastleLv() + 1);
+    Shop* shop = _shop;
+    shop->showAddNum();
+    removeFromParent();
+    data->save();
+    shop->animStamp(_castle);
+}

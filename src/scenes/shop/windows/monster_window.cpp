@@ -1,0 +1,96 @@
+#include "scenes/shop/windows/monster_window.h"
+
+#include <cstdio>
+#include <string>
+
+#include "engine/base/ref.h"
+#include "scenes/common/window_parts.h"
+#include "scenes/shop/shop.h"
+#include "services/audio_manager.h"
+#include "services/translate_manager.h"
+#include "state/data_manager.h"
+
+namespace {
+
+std::string itemPicture(int area, int item) {
+    char name[32];
+    std::snprintf(name, sizeof name, "m_%02d_%d.png", area + 1, item + 2);
+    return name;
+}
+
+// 10 to the power `item`: how a bought item is recorded in the area's bought-items number.
+int itemMark(int item) {
+    int mark = 1;
+    for (int i = 0; i < item; ++i) {
+        mark *= 10;
+    }
+    return mark;
+}
+
+}  // namespace
+
+MonsterWindow* MonsterWindow::create(Shop* shop, int area, int item, bool locked) {
+    return engine::createNode(new MonsterWindow(shop, area, item, locked));
+}
+
+bool MonsterWindow::init() {
+    if (!ShopWindow::init()) {
+        return false;
+    }
+    DataManager* data = DataManager::getInstance();
+    TranslateManager* translate = TranslateManager::getInstance();
+    const engine::Vec2 c = centre();
+    addFrame(c, 550, 550);
+    addCloseButton();
+    addPrice(data->getFormatUnlockCoin(_area, _item) + "G");
+    addPicture("sen.png", c + engine::Vec2(0, 100));
+    addText(data->getItemName(_area, _item), c + engine::Vec2(0, 125));
+    std::string detail;
+    if (_locked) {
+        const int missing = static_cast<int>(data->shopItemUnlockNum(_area, _item)) - data->getAreaNum(_area);
+        detail = data->getMonsterName(_area) + translate->getString("after") + std::to_string(missing) +
+                 translate->getString("summonUnlock");
+    } else {
+        detail = data->getItemDetail(_area, _item);
+    }
+    addText(detail, c + engine::Vec2(-220, 20), engine::Vec2(0, 1), 450, DETAIL_HEIGHT);
+    addPicture(itemPicture(_area, _item), c + engine::Vec2(0, 150), engine::Vec2(0.5f, 0));
+
+    const bool bought = data->isOpenedItem(_area, _item);
+    const engine::Vec2 buttonAt = c + engine::Vec2(0, -200);
+    if (_locked) {
+        if (!bought) {
+            addPicture("btn_summons_g.png", buttonAt);
+            addPicture("lock02.png", buttonAt);
+        }
+    } else if (bought) {
+        addPicture("btn_summons_g2.png", buttonAt);
+        addPicture("sumi2.png", c);
+    } else {
+        _price = data->getUnlockCoin(_area, _item);
+        window_parts::addButton(parts(), "btn_summons.png", buttonAt, [this](engine::Ref*) { tapSummon(); });
+    }
+    return true;
+}
+
+void MonsterWindow::tapSummon() {
+    if (isClosing()) {
+        return;
+    }
+    DataManager* data = DataManager::getInstance();
+    if (data->getCoinNum() < _price) {
+        refuse(true);
+        return;
+    }
+    claimAction();
+    // The window goes from inside its own button's handler.
+    engine::RefPtr<MonsterWindow> keep(this);
+    AudioManager::getInstance()->playSE("btn.mp3");
+    data->subCoinNum(_price);
+    data->setAreaUnLock(_area, itemMark(_item));
+    Shop* shop = _shop;
+    shop->animStamp(_area, _item);
+    shop->showAddNum();
+    removeFromParent();
+    data->save();
+}

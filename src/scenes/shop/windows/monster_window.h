@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cstdint>
+
+#include "scenes/shop/windows/shop_window.h"
+
+// The window of one of an area's three shop monsters. The summoning window shows the monster's
+// description and its summon button, with the price read when the window opened, or the done stamp
+// once bought; the locked window says how many more summons the area needs. A summoning takes the
+// price, marks the item bought for good and closes the window at once.
+class MonsterWindow : public ShopWindow {
+  public:
+    static MonsterWindow* create(Shop* shop, int area, int item, bool locked);
+    bool init() override;
+
+  private:
+    MonsterWindow(Shop* shop, int area, int item, bool locked)
+        : ShopWindow(shop), _area(area), _item(item), _locked(locked) {}
+    void tapSummon();
+
+    int _area;
+    int _item;
+    bool _locked;
+    uint64_t _price = 0;
+};

@@ -1,0 +1,113 @@
+#include "scenes/shop/windows/shop_window.h"
+
+#include "characters/coin.h"
+#include "engine/action/colour_actions.h"
+#include "engine/action/composite_actions.h"
+#include "engine/action/transform_actions.h"
+#include "engine/base/log.h"
+#include "engine/nodes/label.h"
+#include "engine/nodes/sprite.h"
+#include "scenes/common/window_parts.h"
+#include "services/audio_manager.h"
+#include "services/translate_manager.h"
+
+namespace {
+const engine::Color4B WHITE(255, 255, 255, 255);
+constexpr float BOUNCE_STEP_SECONDS = 0.1f;
+}  // namespace
+
+bool ShopWindow::init() {
+    if (!Modal::init()) {
+        return false;
+    }
+    _centre = window_parts::visibleCentre();
+    return true;
+}
+
+void ShopWindow::squashAway() {
+    if (_squashing) {
+        return;
+    }
+    _squashing = true;
+    _closing = true;
+    engine::log::debug("close");
+    window_parts::squashAway(this);
+}
+
+void ShopWindow::addFrame(const engine::Vec2& centre, float width, float height) {
+    window_parts::addFrame(parts(), centre, width, height);
+}
+
+void ShopWindow::addCloseButton() {
+    window_parts::addButton(
+        parts(), "batsu.png", _centre + engine::Vec2(260, 270),
+        [this](engine::Ref*) {
+            if (_closing) {
+                return;
+            }
+            AudioManager::getInstance()->playSE("btn.mp3");
+            closeByButton();
+        },
+        true);
+}
+
+void ShopWindow::addPrice(const std::string& text) {
+    if (auto* price = addText(text, _centre + engine::Vec2(-160, 40), engine::Vec2(0, 0))) {
+        price->setLocalZOrder(TAG_PRICE);
+        price->setTag(TAG_PRICE);
+    }
+    if (auto* coin = Coin::create()) {
+        coin->setScale(0.7f);
+        coin->setPosition(_centre + engine::Vec2(-190, 57));
+        parts()->addChild(coin, TAG_COIN_ICON, TAG_COIN_ICON);
+    }
+}
+
+engine::Label* ShopWindow::addText(const std::string& text, const engine::Vec2& position,
+                                   const engine::Vec2& anchor, float wrapWidth, float maxHeight) {
+    auto* label = window_parts::addText(parts(), text, 32, position, anchor, wrapWidth);
+    if (!label) {
+        return nullptr;
+    }
+    label->setTextColor(WHITE);
+    const float height = label->getContentSize().height;
+    if (maxHeight > 0 && height > maxHeight) {
+        label->setScale(maxHeight / height);
+    }
+    return label;
+}
+
+void ShopWindow::addPicture(const std::string& name, const engine::Vec2& position, const engine::Vec2& anchor,
+                            int zOrder) {
+    auto* picture = engine::Sprite::createWithSpriteFrameName(name);
+    if (!picture) {
+        return;
+    }
+    picture->setAnchorPoint(anchor);
+    picture->setPosition(position);
+    parts()->addChild(picture, zOrder);
+}
+
+void ShopWindow::refuse(bool spinCoin) {
+    AudioManager::getInstance()->playSE("error.mp3");
+    if (auto* line = parts()->getChildByTag(TAG_PRICE)) {
+        auto* bounce = engine::Sequence::create(engine::ScaleTo::create(BOUNCE_STEP_SECONDS, 1, 1.2f),
+                                                engine::ScaleTo::create(BOUNCE_STEP_SECONDS, 1, 1));
+        line->runAction(engine::Sequence::create(engine::TintTo::create(0, 255, 0, 0),
+                                                 engine::Repeat::create(bounce, 2),
+                                                 engine::TintTo::create(0, 255, 255, 255)));
+    }
+    if (spinCoin) {
+        if (auto* coin = dynamic_cast<Coin*>(parts()->getChildByTag(TAG_COIN_ICON))) {
+            coin->rotate();
+        }
+    }
+}
+
+bool ShopWindow::claimAction() {
+    if (_closing) {
+        return false;
+    }
+    _closing = true;
+    return true;
+}
