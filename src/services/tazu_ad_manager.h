@@ -63,6 +63,9 @@ class TazuAdManager {
     static constexpr size_t MAX_ADS = 16;
     static constexpr size_t MAX_ADDRESS_LENGTH = 2048;
     static constexpr size_t MAX_STORE_ID_LENGTH = 255;
+    // Texts of the answer (the popup's message and buttons) are cut to this many characters: more than
+    // a window shows, and little enough to lay out at once.
+    static constexpr size_t MAX_TEXT_CHARACTERS = 1000;
     static constexpr const char* REQUEST_HEADER = "Content-Type: application/json; charset=utf-8";
 
     // The process-wide instance, created empty on the first call with the environment given to

@@ -7,6 +7,8 @@
 
 #include <cstring>
 
+#include "engine/platform/file_io.h"
+
 namespace engine::render {
 
 namespace {
@@ -150,7 +152,7 @@ bool decodeImage(std::span<const uint8_t> bytes, RgbaImage& out, std::string& er
     return true;
 }
 
-bool savePng(const RgbaImage& image, const std::string& path, std::string& error) {
+bool encodePng(const RgbaImage& image, std::vector<uint8_t>& out, std::string& error) {
     if (image.width <= 0 || image.height <= 0 ||
         image.pixels.size() != static_cast<size_t>(image.width) * image.height * 4) {
         error = "no image to save";
@@ -163,13 +165,51 @@ bool savePng(const RgbaImage& image, const std::string& path, std::string& error
         error = std::string("cannot wrap image: ") + SDL_GetError();
         return false;
     }
-    int status = IMG_SavePNG(surface, path.c_str());
-    SDL_FreeSurface(surface);
-    if (status != 0) {
-        error = "cannot write " + path + ": " + IMG_GetError();
+    // A stream that only grows a byte vector: the encoder writes there, never to a path.
+    SDL_RWops* stream = SDL_AllocRW();
+    if (!stream) {
+        SDL_FreeSurface(surface);
+        error = std::string("cannot make a stream: ") + SDL_GetError();
         return false;
     }
+    std::vector<uint8_t> bytes;
+    stream->type = SDL_RWOPS_UNKNOWN;
+    stream->hidden.unknown.data1 = &bytes;
+    stream->size = [](SDL_RWops* self) -> Sint64 {
+        return static_cast<Sint64>(static_cast<std::vector<uint8_t>*>(self->hidden.unknown.data1)->size());
+    };
+    stream->seek = [](SDL_RWops* self, Sint64, int whence) -> Sint64 {
+        auto* target = static_cast<std::vector<uint8_t>*>(self->hidden.unknown.data1);
+        return whence == RW_SEEK_CUR || whence == RW_SEEK_END ? static_cast<Sint64>(target->size()) : -1;
+    };
+    stream->read = [](SDL_RWops*, void*, size_t, size_t) -> size_t { return 0; };
+    stream->write = [](SDL_RWops* self, const void* data, size_t size, size_t count) -> size_t {
+        auto* target = static_cast<std::vector<uint8_t>*>(self->hidden.unknown.data1);
+        const auto* from = static_cast<const uint8_t*>(data);
+        target->insert(target->end(), from, from + size * count);
+        return count;
+    };
+    stream->close = [](SDL_RWops* self) -> int {
+        SDL_FreeRW(self);
+        return 0;
+    };
+    int status = IMG_SavePNG_RW(surface, stream, 1);
+    SDL_FreeSurface(surface);
+    if (status != 0) {
+        error = std::string("cannot encode the picture: ") + IMG_GetError();
+        return false;
+    }
+    out = std::move(bytes);
     return true;
+}
+
+bool savePng(const RgbaImage& image, const std::string& path, std::string& error) {
+    std::vector<uint8_t> png;
+    if (!encodePng(image, png, error)) {
+        return false;
+    }
+    return platform::writeFileAtomically(
+        path, std::string_view(reinterpret_cast<const char*>(png.data()), png.size()), error);
 }
 
 }  // namespace engine::render
