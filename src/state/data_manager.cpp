@@ -296,9 +296,9 @@ void DataManager::load() {
         std::string error;
         PlistValue read;
         if (!engine::platform::loadPlistFile(path, read, error, MAX_SAVE_FILE_BYTES) || !read.isDict()) {
-            engine::log::warning("save file %s cannot be read (%s); starting anew, the file is kept as %s",
-                                 path.c_str(), error.empty() ? "the root is not a dictionary" : error.c_str(),
-                                 BROKEN_SAVE_FILE_NAME);
+            engine::log::warning(
+                "save file %s cannot be read (%s); starting anew, the file is kept aside at the first save",
+                path.c_str(), error.empty() ? "the root is not a dictionary" : error.c_str());
             _brokenSaveFile = true;
         } else {
             root = std::move(read);
