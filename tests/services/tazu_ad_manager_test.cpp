@@ -188,6 +188,7 @@ TEST_F(TazuAdManagerTest, AnAnswerThatIsNotAJsonObjectChangesNothing) {
         {"truncated", valid.substr(0, valid.size() - 3), true},
         {"text after the document", valid + " trailing", true},
         {"nesting too deep", std::string(5000, '[') + std::string(5000, ']'), true},
+        {"a number beyond a double", R"({"footer_banner": 1, "review_version": 1e999})", true},
         {"objects nested too deep", repeated(R"({"a":)", 50000) + "1" + std::string(50000, '}'), true},
         {"mixed nesting too deep", repeated(R"([{"a":)", 40) + "1" + repeated("}]", 40), true},
     };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <exception>
 
 namespace engine::platform {
 
@@ -41,7 +42,14 @@ bool parseJsonText(std::string_view text, picojson::value& out, std::string& err
     }
     picojson::value value;
     std::string parseError;
-    const char* end = picojson::parse(value, text.data(), text.data() + text.size(), &parseError);
+    const char* end = nullptr;
+    try {
+        end = picojson::parse(value, text.data(), text.data() + text.size(), &parseError);
+    } catch (const std::exception&) {
+        // The parser throws on a number beyond the range of a double ("1e999").
+        error = "a number out of range";
+        return false;
+    }
     if (!parseError.empty()) {
         error = parseError;
         return false;

@@ -17,8 +17,8 @@ inline constexpr int JSON_MAX_DEPTH = 64;
 bool jsonNestingWithin(std::string_view text, int limit, size_t& where);
 
 // Reads one JSON document (white space around it allowed, nothing else). A text nested deeper than
-// JSON_MAX_DEPTH is refused before the parser, which recurses, sees it. On failure `out` is untouched
-// and `error` says why.
+// JSON_MAX_DEPTH is refused before the parser, which recurses, sees it, and so is a number beyond the
+// range of a double. On failure `out` is untouched and `error` says why.
 bool parseJsonText(std::string_view text, picojson::value& out, std::string& error);
 
 }  // namespace engine::platform

@@ -44,6 +44,9 @@ TEST(JsonText, NestingBeyondTheLimitIsRefusedBeforeParsing) {
         {"text after the document", "{} {}", false},
         {"white space around it", " \n{\"a\": [1, 2]}\t\n", true},
         {"not JSON", "<html>", false},
+        {"a number beyond a double", R"({"footer_banner": 1e999})", false},
+        {"a negative number beyond a double", "[-7e7777]", false},
+        {"a small number", "[1e-999]", true},
         {"empty", "", false},
     };
     for (const auto& c : cases) {
