@@ -117,6 +117,41 @@ class StopSignals(Run):
                 self.assertEqual(saved["_tutorialState"], 36)
 
 
+@unittest.skipUnless(shutil.which("Xvfb"), "no Xvfb to open a window on")
+class StopSignalsInAWindow(Run):
+    def test_a_stop_signal_saves_and_closes_the_window(self):
+        screen = subprocess.Popen(["Xvfb", "-displayfd", "1", "-screen", "0", "800x1200x24", "-nolisten", "tcp"],
+                                  stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+        try:
+            display = screen.stdout.readline().strip()
+            self.assertTrue(display, "Xvfb gave no display")
+            for sig in (signal.SIGTERM, signal.SIGHUP):
+                with self.subTest(signal=sig.name):
+                    self.playing_save()
+                    log = os.path.join(self.data, "host.log")
+                    if os.path.exists(log):
+                        os.remove(log)
+                    env = dict(ENV, DISPLAY=":" + display)
+                    del env["SDL_VIDEODRIVER"]
+                    game = subprocess.Popen([BINARY, "--assets", ASSETS, "--data-dir", self.data, "--promo-url",
+                                             "none"], stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
+                                            text=True, env=env)
+                    deadline = time.monotonic() + 60
+                    while not os.path.exists(log):
+                        self.assertIsNone(game.poll(), "the window closed by itself")
+                        self.assertLess(time.monotonic(), deadline, "the game did not start")
+                        time.sleep(0.05)
+                    code, err = self.stop(game, sig)
+                    self.assertEqual(code, 128 + sig, err)
+                    # The window plays on the real clock: the save on leaving holds today's time.
+                    self.assertGreater(self.saved()["_lastSaveTime"], START)
+                    self.assertGreaterEqual(self.saved()["_lastSaveTime"], int(time.time()) - 60)
+        finally:
+            screen.terminate()
+            screen.wait()
+            screen.stdout.close()
+
+
 class PlantedFiles(Run):
     def test_links_in_the_data_directory_are_never_followed(self):
         self.playing_save()
