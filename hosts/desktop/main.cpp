@@ -21,6 +21,7 @@
 #include "desktop/window_loop.h"
 #include "engine/base/log.h"
 #include "engine/base/missing_assets.h"
+#include "engine/platform/file_io.h"
 #include "engine/render/sdl/sdl_renderer.h"
 #include "engine/scene/director.h"
 #include "state/data_manager.h"
@@ -105,6 +106,9 @@ int main(int argc, char** argv) {
     if (!lock.acquire(options.dataDir, error)) {
         std::cerr << "coinkeep: " << error << '\n';
         return EXIT_DATA_IN_USE;
+    }
+    if (int removed = engine::platform::removeLeftTemporaries(options.dataDir); removed > 0) {
+        engine::log::info("removed %d temporary files left by a run that was stopped", removed);
     }
     desktop::catchStopSignals();
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");

@@ -1,5 +1,6 @@
 #include "engine/platform/file_io.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -18,14 +19,7 @@ std::string systemError(const std::string& what, const std::string& path) {
     return what + " " + path + ": " + std::strerror(errno);
 }
 
-// A name beside `path` that no other writer picks: this process's id, a counter of its own and the
-// time, so that two processes (or two threads) never write the same temporary file.
-std::string temporaryName(const std::string& path) {
-    static std::atomic<uint64_t> counter{0};
-    const auto ticks = static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
-    return path + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(++counter) + "-" +
-           std::to_string(ticks % 1000000);
-}
+constexpr std::string_view TEMPORARY_MARK = ".tmp-";
 
 bool writeAll(int fd, std::string_view bytes) {
     size_t written = 0;
@@ -58,6 +52,54 @@ std::string notRegular(const struct stat& info) {
 
 }  // namespace
 
+std::string temporaryFileName(const std::string& path) {
+    static std::atomic<uint64_t> counter{0};
+    const auto ticks = static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+    return path + std::string(TEMPORARY_MARK) + std::to_string(::getpid()) + "-" + std::to_string(++counter) +
+           "-" + std::to_string(ticks % 1000000);
+}
+
+bool isTemporaryFileName(std::string_view name) {
+    const size_t mark = name.rfind(TEMPORARY_MARK);
+    if (mark == std::string_view::npos || mark == 0) {
+        return false;
+    }
+    // Three numbers joined by "-": the process, the counter and the time.
+    int numbers = 0;
+    bool inNumber = false;
+    for (char c : name.substr(mark + TEMPORARY_MARK.size())) {
+        if (c >= '0' && c <= '9') {
+            numbers += inNumber ? 0 : 1;
+            inNumber = true;
+        } else if (c == '-' && inNumber) {
+            inNumber = false;
+        } else {
+            return false;
+        }
+    }
+    return inNumber && numbers == 3;
+}
+
+int removeLeftTemporaries(const std::string& directory) {
+    int removed = 0;
+    DIR* folder = ::opendir(directory.c_str());
+    if (!folder) {
+        return 0;
+    }
+    while (const dirent* entry = ::readdir(folder)) {
+        if (!isTemporaryFileName(entry->d_name)) {
+            continue;
+        }
+        struct stat info {};
+        if (::fstatat(::dirfd(folder), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISREG(info.st_mode) && ::unlinkat(::dirfd(folder), entry->d_name, 0) == 0) {
+            ++removed;
+        }
+    }
+    ::closedir(folder);
+    return removed;
+}
+
 bool writeFileAtomically(const std::string& path, std::string_view bytes, std::string& error) {
     if (path.empty() || path.back() == '/' || path.find('\0') != std::string::npos) {
         error = "not a file name: \"" + path + "\"";
@@ -67,7 +109,7 @@ bool writeFileAtomically(const std::string& path, std::string_view bytes, std::s
     int fd = -1;
     // An existing file or link at the chosen name is never opened: another name is tried instead.
     for (int attempt = 0; attempt < 8 && fd < 0; ++attempt) {
-        temporary = temporaryName(path);
+        temporary = temporaryFileName(path);
         fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
         if (fd < 0 && errno != EEXIST) {
             break;

@@ -16,6 +16,15 @@ namespace engine::platform {
 // old file is untouched, `error` says why and false is returned.
 bool writeFileAtomically(const std::string& path, std::string_view bytes, std::string& error);
 
+// A name beside `path` for a temporary that no other writer picks: this process's id, a counter of
+// its own and the time, so that two processes (or two threads) never write the same temporary file.
+std::string temporaryFileName(const std::string& path);
+// Whether `name` (a file name without folders) is one temporaryFileName gives.
+bool isTemporaryFileName(std::string_view name);
+// Removes the temporaries a writer that was killed left in `directory` (regular files only, no
+// folders below it); answers how many. Only for a directory no other process writes at the time.
+int removeLeftTemporaries(const std::string& directory);
+
 enum class ReadResult { Read, Missing, Failed };
 
 // Reads the whole regular file at `path` into `out`. Missing when nothing is there; Failed, with a

@@ -136,5 +136,38 @@ TEST_F(FileIo, AWriteThatCannotBeginLeavesTheOldFile) {
     EXPECT_EQ(contentOf(path("kept")), "old");
 }
 
+TEST_F(FileIo, TemporariesLeftByAKilledWriterAreKnownAndRemoved) {
+    const struct {
+        const char* name;
+        bool temporary;
+    } cases[] = {
+        {"data.plist.tmp-1234-1-567890", true},
+        {"settings.plist.tmp-1-22-3", true},
+        {"data.plist", false},
+        {"data.plist.tmp", false},
+        {"data.plist.tmp-1234-1", false},
+        {"data.plist.tmp-1234-1-", false},
+        {"data.plist.tmp-12a4-1-5", false},
+        {"data.plist.tmp-1-2-3-4", false},
+        {".tmp-1-2-3", false},
+        {"data.plist.broken", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(isTemporaryFileName(c.name), c.temporary) << c.name;
+        put(path(c.name), "x");
+    }
+    // The names the writes give their temporaries are known, and never the same twice.
+    const std::string first = fs::path(temporaryFileName(path("data.plist"))).filename().string();
+    const std::string second = fs::path(temporaryFileName(path("data.plist"))).filename().string();
+    EXPECT_TRUE(isTemporaryFileName(first)) << first;
+    EXPECT_NE(first, second);
+    EXPECT_TRUE(first.starts_with("data.plist.tmp-")) << first;
+    fs::create_directory(path("folder.tmp-1-2-3"));
+    EXPECT_EQ(removeLeftTemporaries(_dir), 2);
+    EXPECT_TRUE(fs::exists(path("folder.tmp-1-2-3")));
+    EXPECT_TRUE(fs::exists(path("data.plist.tmp")));
+    EXPECT_FALSE(fs::exists(path("data.plist.tmp-1234-1-567890")));
+}
+
 }  // namespace
 }  // namespace engine::platform

@@ -161,6 +161,9 @@ class PlantedFiles(Run):
         names = ["data.plist.tmp", "settings.plist.tmp", "notifications.json.tmp", "host.log"]
         for name in names:
             os.symlink(victim, os.path.join(self.data, name))
+        # What a run killed in the middle of a save leaves behind goes at the next start.
+        with open(os.path.join(self.data, "data.plist.tmp-4321-7-123456"), "w") as f:
+            f.write("half a save")
         run = self.run_game("wait 2\nbackground\nforeground\nwait 1\nquit\n")
         self.assertEqual(run.returncode, 0, run.stderr)
         with open(victim) as f:
