@@ -30,6 +30,7 @@ bool DataDirectoryLock::acquire(const std::string& directory, std::string& error
         return false;
     }
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        _heldElsewhere = errno == EWOULDBLOCK;
         error = errno == EWOULDBLOCK
                     ? "another coinkeep is running on the data directory " + directory
                     : "cannot lock the data directory " + directory + ": " + std::strerror(errno);

@@ -19,9 +19,12 @@ class DataDirectoryLock {
     // Takes the lock on `directory`, which must exist; false with a message for the user when another
     // process holds it or it cannot be taken.
     bool acquire(const std::string& directory, std::string& error);
+    // After a failed acquire: whether it failed because another process holds the lock.
+    bool heldElsewhere() const { return _heldElsewhere; }
 
   private:
     int _fd = -1;
+    bool _heldElsewhere = false;
 };
 
 }  // namespace desktop

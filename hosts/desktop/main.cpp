@@ -105,7 +105,7 @@ int main(int argc, char** argv) {
     desktop::DataDirectoryLock lock;
     if (!lock.acquire(options.dataDir, error)) {
         std::cerr << "coinkeep: " << error << '\n';
-        return EXIT_DATA_IN_USE;
+        return lock.heldElsewhere() ? EXIT_DATA_IN_USE : 1;
     }
     if (int removed = engine::platform::removeLeftTemporaries(options.dataDir); removed > 0) {
         engine::log::info("removed %d temporary files left by a run that was stopped", removed);

@@ -214,6 +214,7 @@ class Failures(Run):
             ("quit\n", ["--promo-url", ""], 64, "--promo-url needs a value"),
             ("quit\n", ["--installed", ""], 64, "--installed needs a value"),
             ("wait 1\nsleep 1000\nquit\n", ["--now", str(LATEST_TIME - 10)], 1, "past the game's last time"),
+            ("quit\n", ["--data-dir", "/proc/no-such-folder"], 1, "cannot lock the data directory"),
         ]
         for text, extra, status, reason in cases:
             with self.subTest(script=text, options=extra):
