@@ -3,6 +3,14 @@ function(coinkeep_warnings target)
     target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
 endfunction()
 
+if(COINKEEP_BUILD_FUZZ)
+    # Coverage for the fuzzer and the sanitizers in every library; only the fuzz targets link libFuzzer.
+    # GCC's attributes are unknown to Clang, which builds these.
+    add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer
+        -fno-sanitize-recover=undefined -Wno-unknown-attributes)
+    add_link_options(-fsanitize=address,undefined)
+endif()
+
 if(COINKEEP_SANITIZE)
     add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
     add_link_options(-fsanitize=address,undefined)

@@ -23,7 +23,7 @@ def main():
     options = parser.parse_args()
     with tempfile.TemporaryDirectory() as data_dir:
         command = [options.binary, "--headless", "--data-dir", data_dir, "--assets", options.assets,
-                   "--screenshot-dir", os.path.join(data_dir, "shots"), "--promo-url", "",
+                   "--screenshot-dir", os.path.join(data_dir, "shots"), "--promo-url", "none",
                    "--script", options.script] + options.args
         env = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy")
         started = time.monotonic()

@@ -4,10 +4,10 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "engine/base/log.h"
+#include "engine/platform/file_io.h"
+#include "engine/platform/json_text.h"
 #include "services/native_code_launcher.h"
 
 namespace desktop {
@@ -29,22 +29,12 @@ picojson::value num(int64_t n) {
 
 // Writes `text` to `path` through a temporary file and a rename, so a reader never sees half a file.
 bool writeWhole(const fs::path& path, const std::string& text) {
-    fs::path tmp = path;
-    tmp += ".tmp";
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        if (!out) {
-            return false;
-        }
-        out << text;
-        out.flush();
-        if (!out) {
-            return false;
-        }
+    std::string error;
+    if (!engine::platform::writeFileAtomically(path.string(), text, error)) {
+        engine::log::warning("%s", error.c_str());
+        return false;
     }
-    std::error_code ec;
-    fs::rename(tmp, path, ec);
-    return !ec;
+    return true;
 }
 
 }  // namespace
@@ -57,23 +47,28 @@ DesktopPlatformHost::DesktopPlatformHost(Config config, const engine::Clock& clo
 }
 
 void DesktopPlatformHost::record(const std::string& call, const std::string& args) {
-    std::ofstream out(fs::path(_config.dataDir) / "host.log", std::ios::app);
-    out << "{\"time\":" << _clock.now() << ",\"call\":" << jsonString(call) << ",\"args\":" << args << "}\n";
+    const std::string line = "{\"time\":" + std::to_string(_clock.now()) + ",\"call\":" + jsonString(call) +
+                             ",\"args\":" + args + "}\n";
+    std::string error;
+    if (!engine::platform::appendToFile((fs::path(_config.dataDir) / "host.log").string(), line, error) &&
+        !_recordFailed) {
+        // Said once: a record that cannot be written is no reason to stop the game.
+        engine::log::warning("host.log: %s", error.c_str());
+        _recordFailed = true;
+    }
 }
 
-void DesktopPlatformHost::loadNotifications() {
-    std::ifstream in(fs::path(_config.dataDir) / "notifications.json");
-    if (!in) {
-        return;
-    }
-    std::stringstream buffer;
-    buffer << in.rdbuf();
+bool DesktopPlatformHost::parseNotifications(std::string_view text, std::vector<Notification>& out,
+                                             std::string& error) {
     picojson::value root;
-    std::string error = picojson::parse(root, buffer.str());
-    if (!error.empty() || !root.is<picojson::array>()) {
-        engine::log::warning("notifications.json is not a list, starting empty");
-        return;
+    if (!engine::platform::parseJsonText(text, root, error)) {
+        return false;
     }
+    if (!root.is<picojson::array>()) {
+        error = "not a list";
+        return false;
+    }
+    std::vector<Notification> read;
     for (const picojson::value& item : root.get<picojson::array>()) {
         if (!item.is<picojson::object>()) {
             continue;
@@ -86,8 +81,28 @@ void DesktopPlatformHost::loadNotifications() {
             !text->second.is<std::string>() || !at->second.is<int64_t>()) {
             continue;
         }
-        _notifications.push_back({static_cast<int>(id->second.get<int64_t>()),
-                                  text->second.get<std::string>(), at->second.get<int64_t>()});
+        read.push_back({static_cast<int>(id->second.get<int64_t>()), text->second.get<std::string>(),
+                        at->second.get<int64_t>()});
+    }
+    out = std::move(read);
+    return true;
+}
+
+void DesktopPlatformHost::loadNotifications() {
+    const std::string path = (fs::path(_config.dataDir) / "notifications.json").string();
+    std::string text;
+    std::string error;
+    switch (engine::platform::readRegularFile(path, MAX_NOTIFICATIONS_BYTES, text, error)) {
+        case engine::platform::ReadResult::Missing:
+            return;
+        case engine::platform::ReadResult::Failed:
+            engine::log::warning("notifications.json cannot be read (%s), starting empty", error.c_str());
+            return;
+        case engine::platform::ReadResult::Read:
+            break;
+    }
+    if (!parseNotifications(text, _notifications, error)) {
+        engine::log::warning("notifications.json is not a list (%s), starting empty", error.c_str());
     }
 }
 
@@ -191,10 +206,14 @@ void DesktopPlatformHost::openShareDialog(const std::string& text, const std::st
     fs::create_directories(dir, ec);
     ++_shareCount;
     std::string base = "share-" + std::to_string(_clock.now()) + "-" + std::to_string(_shareCount);
-    if (!imagePath.empty() && fs::is_regular_file(imagePath, ec)) {
-        fs::copy_file(imagePath, dir / (base + fs::path(imagePath).extension().string()),
-                      fs::copy_options::overwrite_existing, ec);
-        if (ec) {
+    if (!imagePath.empty()) {
+        // Copied through a new file of its own: nothing planted under shares/ is followed.
+        constexpr size_t MAX_SHARED_PICTURE_BYTES = 64 * 1024 * 1024;
+        std::string picture;
+        std::string error;
+        if (engine::platform::readRegularFile(imagePath, MAX_SHARED_PICTURE_BYTES, picture, error) !=
+                engine::platform::ReadResult::Read ||
+            !writeWhole(dir / (base + fs::path(imagePath).extension().string()), picture)) {
             engine::log::warning("share: could not copy %s", imagePath.c_str());
         }
     }

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/base/clock.h"
@@ -61,6 +62,12 @@ class DesktopPlatformHost : public PlatformHost {
     };
     const std::vector<Notification>& getNotifications() const { return _notifications; }
 
+    // notifications.json is read only up to this size; a larger file starts an empty list.
+    static constexpr size_t MAX_NOTIFICATIONS_BYTES = 1024 * 1024;
+    // Reads the text of notifications.json: a list of {"id", "text", "at"} objects; items of another
+    // shape are skipped. False with a reason when the text is no such list (or nested too deep).
+    static bool parseNotifications(std::string_view text, std::vector<Notification>& out, std::string& error);
+
   private:
     // Appends one line to host.log. `args` is a JSON array text.
     void record(const std::string& call, const std::string& args);
@@ -73,6 +80,7 @@ class DesktopPlatformHost : public PlatformHost {
     double _videoLeft = -1;
     double _interstitialLeft = -1;
     int _shareCount = 0;
+    bool _recordFailed = false;
 };
 
 }  // namespace desktop

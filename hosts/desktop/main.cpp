@@ -11,17 +11,21 @@
 #include <sstream>
 
 #include "app/app_delegate.h"
+#include "desktop/data_lock.h"
 #include "desktop/desktop_platform_host.h"
 #include "desktop/game_setup.h"
 #include "desktop/options.h"
 #include "desktop/script.h"
 #include "desktop/script_runner.h"
 #include "desktop/session.h"
+#include "desktop/stop_signals.h"
 #include "desktop/window_loop.h"
 #include "engine/base/log.h"
 #include "engine/base/missing_assets.h"
+#include "engine/platform/file_io.h"
 #include "engine/render/sdl/sdl_renderer.h"
 #include "engine/scene/director.h"
+#include "state/data_manager.h"
 #include "state/save_transfer.h"
 #include "state/utils.h"
 
@@ -29,11 +33,17 @@ namespace {
 
 constexpr int EXIT_BAD_USAGE = 64;
 constexpr int EXIT_MISSING_ASSETS = 3;
+constexpr int EXIT_DATA_IN_USE = 75;
 
 bool readScript(const std::string& path, std::string& text, std::string& error) {
     if (path == "-") {
         text.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
         return true;
+    }
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) {
+        error = "is a directory, not a script";
+        return false;
     }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
@@ -42,6 +52,10 @@ bool readScript(const std::string& path, std::string& text, std::string& error) 
     }
     std::ostringstream content;
     content << in.rdbuf();
+    if (in.bad()) {
+        error = "cannot read the script " + path;
+        return false;
+    }
     text = content.str();
     return true;
 }
@@ -61,8 +75,14 @@ int transferSave(const desktop::HostOptions& options) {
         std::cout << "exported the save of " << directory << " to " << options.exportSave << '\n';
         return 0;
     }
+    // A game running on the directory would write its own state over the imported save.
     std::error_code ec;
     std::filesystem::create_directories(directory, ec);
+    desktop::DataDirectoryLock lock;
+    if (!lock.acquire(options.dataDir, error)) {
+        std::cerr << "coinkeep: cannot import the save: " << error << '\n';
+        return lock.heldElsewhere() ? EXIT_DATA_IN_USE : 1;
+    }
     save_transfer::Summary summary;
     const int64_t now = options.now.value_or(static_cast<int64_t>(std::time(nullptr)));
     if (!save_transfer::importSave(directory, options.importSave, now, summary, error)) {
@@ -119,6 +139,20 @@ int main(int argc, char** argv) {
         setenv("SDL_VIDEODRIVER", "dummy", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 0);
     }
+
+    // One coinkeep a data directory: two would write the same save at the same time.
+    std::error_code madeDirectory;
+    std::filesystem::create_directories(options.dataDir, madeDirectory);
+    desktop::DataDirectoryLock lock;
+    if (!lock.acquire(options.dataDir, error)) {
+        std::cerr << "coinkeep: " << error << '\n';
+        return lock.heldElsewhere() ? EXIT_DATA_IN_USE : 1;
+    }
+    if (int removed = engine::platform::removeLeftTemporaries(options.dataDir); removed > 0) {
+        engine::log::info("removed %d temporary files left by a run that was stopped", removed);
+    }
+    desktop::catchStopSignals();
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO | SDL_INIT_EVENTS) != 0) {
         std::cerr << "coinkeep: cannot start SDL: " << SDL_GetError() << '\n';
         return 1;
@@ -149,7 +183,8 @@ int main(int argc, char** argv) {
             input = std::make_unique<desktop::WindowInput>(session, *renderer);
             session.setAfterDrawnFrame([&input] { input->paceAndPoll(); });
         }
-        if (!session.start()) {
+        const bool started = session.start();
+        if (!started) {
             std::cerr << "coinkeep: the game did not start\n";
             status = 1;
         } else if (!script.empty() || !options.scriptPath.empty()) {
@@ -158,9 +193,18 @@ int main(int argc, char** argv) {
             desktop::runWindowLoop(session, *input);
         }
         game.finish();
+        if (started && !DataManager::getInstance()->getSaveError().empty()) {
+            std::cerr << "coinkeep: the game could not be saved: "
+                      << DataManager::getInstance()->getSaveError() << '\n';
+            status = 1;
+        }
         engine::Director::destroyInstance();
     }
     SDL_Quit();
+    if (const int signal = desktop::stopSignal(); signal != 0) {
+        std::cerr << "coinkeep: stopped by signal " << signal << " (the game was saved first)\n";
+        return 128 + signal;
+    }
     if (status == 0 && engine::isStrictAssets() && engine::getMissingAssetCount() > 0) {
         std::cerr << "coinkeep: " << engine::getMissingAssetCount() << " missing assets\n";
         status = EXIT_MISSING_ASSETS;

@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cstdlib>
 
+#include "state/data_manager.h"
+
 namespace desktop {
 namespace {
 
@@ -56,6 +58,11 @@ bool parseOptions(const std::vector<std::string>& args, HostOptions& out, std::s
                 error = arg + " needs a value";
                 return false;
             }
+            // An empty value would fall back to a default (the player's own data directory, say).
+            if (args[i + 1].empty()) {
+                error = arg + " needs a value, not an empty one";
+                return false;
+            }
             into = args[++i];
             return true;
         };
@@ -90,7 +97,8 @@ bool parseOptions(const std::vector<std::string>& args, HostOptions& out, std::s
         } else if (arg == "--promo-url") {
             if (!value(v))
                 return false;
-            out.promoUrl = v;
+            // "none": no promotion request at all.
+            out.promoUrl = v == "none" ? std::string() : v;
         } else if (arg == "--installed") {
             if (!value(v))
                 return false;
@@ -99,8 +107,9 @@ bool parseOptions(const std::vector<std::string>& args, HostOptions& out, std::s
             int64_t now = 0;
             if (!value(v))
                 return false;
-            if (!parseInt64(v, now)) {
-                error = "--now takes Unix seconds, not \"" + v + "\"";
+            if (!parseInt64(v, now) || now < 0 || now > DataManager::LATEST_TIME) {
+                error = "--now takes Unix seconds from 0 to " + std::to_string(DataManager::LATEST_TIME) +
+                        " (9999-12-31), not \"" + v + "\"";
                 return false;
             }
             out.now = now;

@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "state/data_manager.h"
+
 namespace desktop {
 namespace {
 
@@ -70,6 +72,14 @@ bool parseScript(std::string_view text, std::vector<ScriptCommand>& out, std::st
             if (!allNumbers || n.size() != 1 || n[0] < 0) {
                 return fail(verb + " takes one number of seconds, 0 or more");
             }
+            if (verb == "wait" && n[0] > MAX_WAIT_SECONDS) {
+                return fail("wait takes at most " + std::to_string(static_cast<int>(MAX_WAIT_SECONDS)) +
+                            " seconds of game time (sleep moves the clock further)");
+            }
+            if (verb == "sleep" && n[0] > static_cast<double>(DataManager::LATEST_TIME)) {
+                return fail("sleep takes at most " + std::to_string(DataManager::LATEST_TIME) +
+                            " seconds: the game's clock ends in 9999");
+            }
             c.kind = verb == "wait" ? ScriptCommand::Kind::Wait : ScriptCommand::Kind::Sleep;
             c.seconds = n[0];
         } else if (verb == "tap") {
@@ -79,8 +89,9 @@ bool parseScript(std::string_view text, std::vector<ScriptCommand>& out, std::st
             c.kind = ScriptCommand::Kind::Tap;
             c.from = c.to = {static_cast<float>(n[0]), static_cast<float>(n[1])};
         } else if (verb == "drag") {
-            if (!allNumbers || n.size() != 5 || n[4] < 0) {
-                return fail("drag takes X1 Y1 X2 Y2 S");
+            if (!allNumbers || n.size() != 5 || n[4] < 0 || n[4] > MAX_WAIT_SECONDS) {
+                return fail("drag takes X1 Y1 X2 Y2 S, S at most " +
+                            std::to_string(static_cast<int>(MAX_WAIT_SECONDS)));
             }
             c.kind = ScriptCommand::Kind::Drag;
             c.from = {static_cast<float>(n[0]), static_cast<float>(n[1])};

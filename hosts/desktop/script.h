@@ -34,6 +34,9 @@ struct ScriptCommand {
     int line = 0;       // line number in the script, for messages
 };
 
+// The longest `wait` (and `drag`) of a script: a day of game time, 5,184,000 frames.
+inline constexpr double MAX_WAIT_SECONDS = 86400;
+
 // Parses a script: one command per line, "#" starts a comment, blank lines are skipped. On the first
 // malformed line returns false with "line N: ..." in error and leaves `out` empty.
 bool parseScript(std::string_view text, std::vector<ScriptCommand>& out, std::string& error);

@@ -32,7 +32,14 @@ int runScript(Session& session, const std::vector<ScriptCommand>& commands, std:
                 session.foreground();
                 break;
             case Kind::Sleep:
-                session.sleep(command.seconds);
+                if (!session.sleep(command.seconds)) {
+                    engine::log::error(
+                        "line %d: sleep %.0f takes the clock past the game's last time "
+                        "(9999-12-31); the script stops",
+                        command.line, command.seconds);
+                    session.quit();
+                    return 1;
+                }
                 break;
             case Kind::VideoReady:
                 session.setVideoReady(command.flag);
@@ -58,6 +65,13 @@ int runScript(Session& session, const std::vector<ScriptCommand>& commands, std:
             case Kind::Dump:
                 out << session.dump() << '\n';
                 out.flush();
+                if (!out) {
+                    engine::log::error(
+                        "line %d: dump: the state cannot be written to the output; the script stops",
+                        command.line);
+                    session.quit();
+                    return 1;
+                }
                 break;
             case Kind::Texts:
                 out << "texts " << session.texts() << '\n';

@@ -1,5 +1,6 @@
 #include "desktop/session.h"
 
+#include <climits>
 #include <cmath>
 #include <filesystem>
 #include <string>
@@ -7,10 +8,9 @@
 
 #include <picojson.h>
 
-#include <picojson.h>
 #include "desktop/desktop_platform_host.h"
 #include "desktop/host_overlay.h"
-
+#include "desktop/stop_signals.h"
 #include "engine/base/log.h"
 #include "engine/input/event_dispatcher.h"
 #include "engine/nodes/label.h"
@@ -19,6 +19,7 @@
 #include "engine/render/renderer.h"
 #include "engine/scene/director.h"
 #include "engine/scene/scene.h"
+#include "state/data_manager.h"
 
 namespace desktop {
 
@@ -53,7 +54,11 @@ bool Session::start() {
 }
 
 int Session::framesFor(double seconds) {
-    return std::max(0, static_cast<int>(std::lround(seconds * 60.0)));
+    const double frames = std::round(seconds * 60.0);
+    if (!(frames > 0)) {
+        return 0;
+    }
+    return frames >= static_cast<double>(INT_MAX) ? INT_MAX : static_cast<int>(frames);
 }
 
 void Session::frame(float dt, bool draw) {
@@ -170,10 +175,16 @@ void Session::foreground() {
     _parts.app->applicationWillEnterForeground();
 }
 
-void Session::sleep(double seconds) {
-    if (_parts.clock) {
-        _parts.clock->advance(static_cast<int64_t>(std::llround(seconds)));
+bool Session::sleep(double seconds) {
+    if (!_parts.clock) {
+        return true;
     }
+    const double target = static_cast<double>(_parts.clock->now()) + std::round(seconds);
+    if (!(seconds >= 0) || target > static_cast<double>(DataManager::LATEST_TIME)) {
+        return false;
+    }
+    _parts.clock->set(static_cast<int64_t>(target));
+    return true;
 }
 
 void Session::setVideoReady(bool ready) {
@@ -250,7 +261,7 @@ void Session::quit() {
 }
 
 bool Session::isEnded() const {
-    return _quit || engine::Director::getInstance()->isEnded();
+    return _quit || stopSignal() != 0 || engine::Director::getInstance()->isEnded();
 }
 
 }  // namespace desktop

@@ -67,8 +67,9 @@ class Session {
     void keyBack();
     void background();
     void foreground();
-    // The wall clock jumps ahead with no frames run.
-    void sleep(double seconds);
+    // The wall clock jumps ahead with no frames run; false (and the clock unmoved) when that would take
+    // it past the game's last time.
+    bool sleep(double seconds);
     void setVideoReady(bool ready);
     // Writes the last frame to `<screenshotDir>/<name>.png`; false with a message on failure.
     bool shot(const std::string& name, std::string& error);
@@ -83,6 +84,7 @@ class Session {
     void quit();
 
     bool isInBackground() const { return _background; }
+    // The game ended, the run quit, or a stop signal came.
     bool isEnded() const;
 
   private:

@@ -14,6 +14,7 @@
 #include "engine/base/log.h"
 #include "engine/platform/device.h"
 #include "engine/platform/file_service.h"
+#include "engine/platform/json_text.h"
 #include "engine/platform/settings_store.h"
 #include "engine/platform/user_settings.h"
 #include "engine/render/image_io.h"
@@ -58,10 +59,23 @@ const picojson::value* find(const picojson::object& object, const char* key) {
     return found == object.end() ? nullptr : &found->second;
 }
 
-void copyString(const picojson::object& object, const char* key, std::string& out) {
+// The first `limit` characters of a UTF-8 text, cut between characters.
+std::string firstCharacters(const std::string& text, size_t limit) {
+    size_t characters = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const bool starts = (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80;
+        if (starts && characters++ == limit) {
+            return text.substr(0, i);
+        }
+    }
+    return text;
+}
+
+void copyString(const picojson::object& object, const char* key, std::string& out,
+                size_t limit = TazuAdManager::MAX_TEXT_CHARACTERS) {
     const picojson::value* value = find(object, key);
     if (value && value->is<std::string>()) {
-        out = value->get<std::string>();
+        out = firstCharacters(value->get<std::string>(), limit);
     }
 }
 
@@ -281,12 +295,7 @@ void TazuAdManager::onInfoResponse(const HttpResponse& response) {
     const std::string text(response.body.begin(), end);
     picojson::value root;
     std::string error;
-    auto rest = picojson::parse(root, text.begin(), text.end(), &error);
-    if (error.empty() &&
-        std::any_of(rest, text.end(), [](char c) { return !std::isspace(static_cast<unsigned char>(c)); })) {
-        error = "text after the document";
-    }
-    if (!error.empty()) {
+    if (!engine::platform::parseJsonText(text, root, error)) {
         engine::log::warning("tazuad: the promotion info is not JSON: %s", shown(error).c_str());
         return;
     }
@@ -450,22 +459,12 @@ bool TazuAdManager::storePicture(const std::string& path, std::span<const uint8_
         // A JPEG is kept as it came, once it has decoded: encoding it again would only lose quality.
         return files.writeFileAtomically(path, bytes, error);
     }
-    // Encoded in the format of the name beside the target first, then moved into place whole, so
-    // that a file at the path is always a complete picture (an existing file is never downloaded
-    // again).
-    const std::string encoded = path + ".part";
-    bool stored = jpegName ? engine::render::saveJpeg(image, encoded, JPEG_QUALITY, error)
-                           : engine::render::savePng(image, encoded, error);
-    if (stored) {
-        const std::vector<uint8_t> png = files.getDataFromFile(encoded);
-        stored = !png.empty() && files.writeFileAtomically(path, png, error);
-        if (png.empty()) {
-            error = "cannot read back " + encoded;
-        }
-    }
-    std::error_code ignored;
-    std::filesystem::remove(encoded, ignored);
-    return stored;
+    // Encoded in memory in the format of the name, then moved into place whole, so that a file at the
+    // path is always a complete picture (an existing file is never downloaded again).
+    std::vector<uint8_t> encodedBytes;
+    const bool encoded = jpegName ? engine::render::encodeJpeg(image, JPEG_QUALITY, encodedBytes, error)
+                                  : engine::render::encodePng(image, encodedBytes, error);
+    return encoded && files.writeFileAtomically(path, encodedBytes, error);
 }
 
 bool TazuAdManager::checkTazuAd() {

@@ -66,6 +66,9 @@ class TazuAdManager {
     // A picture that came in another format than its name says is encoded again at this quality.
     static constexpr int JPEG_QUALITY = 90;
     static constexpr const char* STORE_ADDRESS = "market://details?id=";
+    // Texts of the answer (the popup's message and buttons) are cut to this many characters: more than
+    // a window shows, and little enough to lay out at once.
+    static constexpr size_t MAX_TEXT_CHARACTERS = 1000;
     static constexpr const char* REQUEST_HEADER = "Content-Type: application/json; charset=utf-8";
 
     // The process-wide instance, created empty on the first call with the environment given to

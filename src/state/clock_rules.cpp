@@ -3,6 +3,7 @@
 #include "engine/base/log.h"
 #include "state/coin_math.h"
 #include "state/data_manager.h"
+#include "state/time_math.h"
 #include "state/utils.h"
 
 namespace {
@@ -15,6 +16,8 @@ constexpr int64_t PRINCESS_PERIOD = 25200;
 constexpr int64_t OWL_PAUSE = 2400;
 constexpr int64_t INTERSTITIAL_PAUSE = 60;
 constexpr int REWARD_STOCK_LIMIT = 9;
+// Princess visits while the app was away that are played through one by one, at most.
+constexpr int MAX_PLAYED_VISITS = 4096;
 
 int addToStock(int stock) {
     return stock >= REWARD_STOCK_LIMIT - 1 ? REWARD_STOCK_LIMIT : stock + 1;
@@ -32,11 +35,11 @@ bool DataManager::startFeverTime() {
 }
 
 bool DataManager::getFeverFlg() const {
-    return now() < _feverStartTime + FEVER_LENGTH;
+    return now() < timeline::add(_feverStartTime, FEVER_LENGTH);
 }
 
 int64_t DataManager::getFeverTimeLeft() const {
-    return _feverStartTime + FEVER_LENGTH - now();
+    return timeline::between(timeline::add(_feverStartTime, FEVER_LENGTH), now());
 }
 
 void DataManager::startSnsFever() {
@@ -44,19 +47,19 @@ void DataManager::startSnsFever() {
 }
 
 bool DataManager::getSnsFeverFlg() const {
-    return now() < _snsFeverTime + FEVER_LENGTH;
+    return now() < timeline::add(_snsFeverTime, FEVER_LENGTH);
 }
 
 int64_t DataManager::getSnsFeverTimeLeft() const {
-    return _snsFeverTime + FEVER_LENGTH - now();
+    return timeline::between(timeline::add(_snsFeverTime, FEVER_LENGTH), now());
 }
 
 bool DataManager::getSendSnsFlg() const {
-    return _snsFeverTime + SHARE_COOLDOWN < now();
+    return timeline::add(_snsFeverTime, SHARE_COOLDOWN) < now();
 }
 
 std::string DataManager::getNextSnsTime() const {
-    return Utils::intToMS(_snsFeverTime + SHARE_COOLDOWN - now());
+    return Utils::intToMS(timeline::between(timeline::add(_snsFeverTime, SHARE_COOLDOWN), now()));
 }
 
 bool DataManager::startShield() {
@@ -83,15 +86,15 @@ bool DataManager::getPrincessFlg() const {
         return false;
     }
     const int64_t time = now();
-    return _nextPrincessTime < time && time < _nextPrincessTime + PRINCESS_STAY;
+    return _nextPrincessTime < time && time < timeline::add(_nextPrincessTime, PRINCESS_STAY);
 }
 
 bool DataManager::angryPrincess() const {
-    return _nextPrincessTime + PRINCESS_ANGER < now();
+    return timeline::add(_nextPrincessTime, PRINCESS_ANGER) < now();
 }
 
 int64_t DataManager::getRemovePrincessTime() const {
-    return _nextPrincessTime + PRINCESS_STAY;
+    return timeline::add(_nextPrincessTime, PRINCESS_STAY);
 }
 
 void DataManager::setNextPrincessTime(int64_t time) {
@@ -104,14 +107,14 @@ bool DataManager::getOwlFlg() const {
         return false;
     }
     const int64_t time = now();
-    if (_nextPrincessTime < time && time < _nextPrincessTime + PRINCESS_STAY) {
+    if (_nextPrincessTime < time && time < timeline::add(_nextPrincessTime, PRINCESS_STAY)) {
         return false;
     }
     return _nextOwlTime < time;
 }
 
 void DataManager::resetOwlFlg() {
-    _nextOwlTime = now() + OWL_PAUSE;
+    _nextOwlTime = timeline::add(now(), OWL_PAUSE);
 }
 
 bool DataManager::getAdmobFlg() {
@@ -122,7 +125,7 @@ bool DataManager::getAdmobFlg() {
     const int64_t time = now();
     if (_nextAdmobTime < time) {
         engine::log::debug("true admob");
-        _nextAdmobTime = time + INTERSTITIAL_PAUSE;
+        _nextAdmobTime = timeline::add(time, INTERSTITIAL_PAUSE);
         return true;
     }
     engine::log::debug("false admob");
@@ -164,8 +167,8 @@ void DataManager::addSleepNum() {
     const int shieldsBefore = _useShieldNum;
     const int64_t arrivalBefore = _nextPrincessTime;
     const int64_t arrival = _nextPrincessTime;
-    if (arrival + PRINCESS_STAY >= time) {
-        const int64_t away = time - lastSave;
+    if (timeline::add(arrival, PRINCESS_STAY) >= time) {
+        const int64_t away = timeline::between(time, lastSave);
         // The income is narrowed to single precision before it is counted, as it always was.
         const float amount = static_cast<float>(getAddNumAll() * static_cast<double>(away));
         engine::log::debug("addtime === %lld", static_cast<long long>(away));
@@ -175,14 +178,16 @@ void DataManager::addSleepNum() {
         if (lastSave > arrival) {
             engine::log::debug("princess true");
             const uint64_t amount =
-                coin::multiply(coin::fromDouble(getAddNumAll()), static_cast<uint64_t>(lastSave - arrival));
+                coin::multiply(coin::fromDouble(getAddNumAll()),
+                               static_cast<uint64_t>(timeline::between(lastSave, arrival)));
             _coinNum = coin::subtract(_coinNum, amount);
         } else {
             engine::log::debug("princess else");
-            addCoinNum(
-                coin::multiply(coin::fromDouble(getAddNumAll()), static_cast<uint64_t>(arrival - lastSave)));
+            addCoinNum(coin::multiply(coin::fromDouble(getAddNumAll()),
+                                      static_cast<uint64_t>(timeline::between(arrival, lastSave))));
         }
-        int64_t visitEnd = arrival + PRINCESS_STAY;
+        int64_t visitEnd = timeline::add(arrival, PRINCESS_STAY);
+        int visits = 0;
         do {
             addCoinNum(coin::fromDouble(getAddNumAll() * 14400.0));
             if (_useShieldNum >= 1) {
@@ -193,7 +198,17 @@ void DataManager::addSleepNum() {
                 _robbingCoin = coin::add(_robbingCoin, stolen);
                 engine::log::debug("hime minus = %llu", static_cast<unsigned long long>(stolen));
             }
-            visitEnd += PRINCESS_PERIOD;
+            visitEnd = timeline::add(visitEnd, PRINCESS_PERIOD);
+            if (++visits == MAX_PLAYED_VISITS && visitEnd < time) {
+                // The visits after these many are not played through: the coins have long settled
+                // where each theft takes back what the visit brought. Only the count of visits moves
+                // on, to the first visit that has not ended, so that the time away costs no more
+                // work than this.
+                const int64_t left = timeline::between(time, visitEnd);
+                visitEnd =
+                    timeline::add(visitEnd, (left / PRINCESS_PERIOD + (left % PRINCESS_PERIOD != 0 ? 1 : 0)) *
+                                                PRINCESS_PERIOD);
+            }
         } while (visitEnd < time);
         engine::log::debug("endtime %s ", Utils::intToTime(visitEnd).c_str());
         engine::log::debug("now %s ", Utils::intToTime(now()).c_str());

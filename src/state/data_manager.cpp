@@ -5,6 +5,7 @@
 #include "state/save_backups.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -19,6 +20,7 @@
 #include "engine/base/log.h"
 #include "engine/base/missing_assets.h"
 #include "state/coin_math.h"
+#include "state/time_math.h"
 #include "state/utils.h"
 
 using engine::platform::PlistValue;
@@ -208,7 +210,7 @@ void appendJson(std::string& out, const PlistValue& value) {
 
 bool fileExists(const std::string& path) {
     struct stat info {};
-    return ::stat(path.c_str(), &info) == 0;
+    return ::lstat(path.c_str(), &info) == 0;
 }
 
 }  // namespace
@@ -297,10 +299,10 @@ void DataManager::load() {
     if (fileExists(path)) {
         std::string error;
         PlistValue read;
-        if (!engine::platform::loadPlistFile(path, read, error) || !read.isDict()) {
-            engine::log::warning("save file %s cannot be read (%s); starting anew, the file is kept as %s",
-                                 path.c_str(), error.empty() ? "the root is not a dictionary" : error.c_str(),
-                                 BROKEN_SAVE_FILE_NAME);
+        if (!engine::platform::loadPlistFile(path, read, error, MAX_SAVE_FILE_BYTES) || !read.isDict()) {
+            engine::log::warning(
+                "save file %s cannot be read (%s); starting anew, the file is kept aside at the first save",
+                path.c_str(), error.empty() ? "the root is not a dictionary" : error.c_str());
             _brokenSaveFile = true;
         } else {
             root = std::move(read);
@@ -313,10 +315,10 @@ void DataManager::load() {
     }
 
     const int64_t loadTime = now();
-    _nextAdmobTime = loadTime + 60;
+    _nextAdmobTime = timeline::add(loadTime, 60);
     _startGameDate = today();
-    _nextPrincessTime = loadTime + 10800;
-    _nextOwlTime = loadTime + 2400;
+    _nextPrincessTime = timeline::add(loadTime, 10800);
+    _nextOwlTime = timeline::add(loadTime, 2400);
     _lastLoginBonusDate = today();
     _openMedals.fill(false);
     _showStoryDate.fill(0);
@@ -471,15 +473,46 @@ std::string DataManager::dumpJson() const {
     return out;
 }
 
+std::string DataManager::keptSaveFileName(int number) {
+    const std::string name = BROKEN_SAVE_FILE_NAME;
+    return number <= 1 ? name : name + "." + std::to_string(number);
+}
+
 bool DataManager::keepBrokenSave() {
     const std::string path = getSaveFilePath();
-    const std::string broken = _writablePath + BROKEN_SAVE_FILE_NAME;
-    if (std::rename(path.c_str(), broken.c_str()) != 0 && errno != ENOENT) {
-        engine::log::error("cannot keep the unreadable save file as %s: %s; not saving", broken.c_str(),
+    // Each unreadable save is kept under a name no kept copy has; once there are MAX_KEPT_SAVES, the
+    // oldest of them makes room.
+    std::string kept;
+    int64_t oldestTime = INT64_MAX;
+    std::string oldest;
+    for (int number = 1; number <= MAX_KEPT_SAVES && kept.empty(); ++number) {
+        const std::string candidate = _writablePath + keptSaveFileName(number);
+        struct stat info {};
+        if (::lstat(candidate.c_str(), &info) != 0) {
+            kept = candidate;
+        } else if (info.st_mtime < oldestTime) {
+            oldestTime = info.st_mtime;
+            oldest = candidate;
+        }
+    }
+    if (kept.empty()) {
+        engine::log::warning("%d unreadable save files are kept already; %s makes room", MAX_KEPT_SAVES,
+                             oldest.c_str());
+        std::remove(oldest.c_str());
+        kept = oldest;
+    }
+    // A hard link never replaces a file that is there; the save's own name is then let go.
+    if (::link(path.c_str(), kept.c_str()) != 0) {
+        if (errno == ENOENT) {
+            _brokenSaveFile = false;
+            return true;
+        }
+        engine::log::error("cannot keep the unreadable save file as %s: %s; not saving", kept.c_str(),
                            std::strerror(errno));
         return false;
     }
-    engine::log::warning("the unreadable save file was kept as %s", broken.c_str());
+    ::unlink(path.c_str());
+    engine::log::warning("the unreadable save file was kept as %s", kept.c_str());
     _brokenSaveFile = false;
     return true;
 }
@@ -510,13 +543,16 @@ void DataManager::save() {
     }
     engine::log::debug("datamanager save!");
     if (_brokenSaveFile && !keepBrokenSave()) {
+        _saveError = "the unreadable save file could not be kept aside";
         return;
     }
     _lastSaveTime = now();
     std::string error;
     if (!engine::platform::savePlistFile(getSaveFilePath(), getSaveDictionary(), error)) {
         engine::log::warning("save failed: %s", error.c_str());
+        _saveError = error;
     } else {
+        _saveError.clear();
         SaveBackups backups(_writablePath);
         if (_newestBackupTime < 0) {
             const auto existing = backups.list();

@@ -54,8 +54,15 @@ class DataManager {
     static constexpr int LANGUAGE_CHINESE = 1;
     static constexpr int LANGUAGE_JAPANESE = 9;
     static constexpr const char* SAVE_FILE_NAME = "data.plist";
-    // An unreadable save file is moved here before the first new save replaces it.
+    // An unreadable save file is moved aside before the first new save replaces it: to this name, or
+    // when a kept copy is there already to the first free one of keptSaveFileName(2...).
     static constexpr const char* BROKEN_SAVE_FILE_NAME = "data.plist.broken";
+    // Kept copies of unreadable saves, at most; the oldest makes room for a new one.
+    static constexpr int MAX_KEPT_SAVES = 8;
+    // A save file is a few kilobytes; a larger one is not read.
+    static constexpr size_t MAX_SAVE_FILE_BYTES = 1024 * 1024;
+    // The name of the `number`th kept copy (1: BROKEN_SAVE_FILE_NAME, then "data.plist.broken.2"...).
+    static std::string keptSaveFileName(int number);
     // The latest time a save file may hold (9999-12-31 23:59:59 UTC); later or negative times are
     // treated as absent.
     static constexpr int64_t LATEST_TIME = 253402300799;
@@ -93,6 +100,8 @@ class DataManager {
     // booleans and arrays.
     std::string dumpJson() const;
     std::string getSaveFilePath() const;
+    // Why the latest save failed; empty when it succeeded or none was tried.
+    const std::string& getSaveError() const { return _saveError; }
 
     // Today's local date as yyyymmdd.
     int64_t today() const;
@@ -346,6 +355,7 @@ class DataManager {
     AssetReader _readAsset;
     // The save file on disk could not be read; it is moved aside before it is replaced.
     bool _brokenSaveFile = false;
+    std::string _saveError;
 
     uint64_t _coinNum = 0;
     uint64_t _totalCoinNum = 0;

@@ -2,6 +2,7 @@
 
 #include "engine/base/log.h"
 #include "state/data_manager.h"
+#include "state/time_math.h"
 #include "state/utils.h"
 
 namespace {
@@ -30,7 +31,7 @@ void DataManager::setLocalNotification(int64_t arrival) {
     }
     const int64_t time = now();
     int shields = _useShieldNum;
-    int64_t delay = arrival - time;
+    int64_t delay = timeline::between(arrival, time);
     // The host counts delays in 32 bits; an arrival further ahead than that is not announced.
     auto schedule = [&](const char* key, int64_t seconds, int id) {
         if (seconds > INT_MAX) {
@@ -46,15 +47,18 @@ void DataManager::setLocalNotification(int64_t arrival) {
         engine::log::debug("=====push %lld", static_cast<long long>(delay));
         if (shields >= 1) {
             --shields;
-            schedule("shieldNotification", delay + PRINCESS_STAY, SHIELD_ID);
-            engine::log::debug("=====push shield %s", Utils::intToTime(time + delay + PRINCESS_STAY).c_str());
+            schedule("shieldNotification", timeline::add(delay, PRINCESS_STAY), SHIELD_ID);
+            engine::log::debug(
+                "=====push shield %s",
+                Utils::intToTime(timeline::add(time, timeline::add(delay, PRINCESS_STAY))).c_str());
         }
         if (delay >= 1) {
             schedule("princessNotification", delay, PRINCESS_IDS + k);
-            engine::log::debug("!!!!!!!!!!push通知　%s", Utils::intToTime(time + delay).c_str());
+            engine::log::debug("!!!!!!!!!!push通知　%s",
+                               Utils::intToTime(timeline::add(time, delay)).c_str());
         }
-        delay += PRINCESS_PERIOD;
+        delay = timeline::add(delay, PRINCESS_PERIOD);
     }
-    engine::log::debug("!!!!!!!!!!push通知　%s", Utils::intToTime(time + ACCESS_DELAY).c_str());
+    engine::log::debug("!!!!!!!!!!push通知　%s", Utils::intToTime(timeline::add(time, ACCESS_DELAY)).c_str());
     schedule("accessNotification", ACCESS_DELAY, ACCESS_ID);
 }

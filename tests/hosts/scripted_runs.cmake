@@ -21,7 +21,7 @@ if(TARGET coinkeep AND COINKEEP_BUILD_ASSETS)
     file(RELATIVE_PATH demo_work ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_BINARY_DIR}/runs/play_demo)
     add_test(NAME run_play_demo_relative_paths
         COMMAND /bin/sh -c "rm -rf \"$1\" && exec \"$0\" --headless --strict-assets --assets \"$2\" \
---data-dir \"$1/data\" --screenshot-dir \"$1/shots\" --promo-url '' --script tools/demo.txt"
+--data-dir \"$1/data\" --screenshot-dir \"$1/shots\" --promo-url none --script tools/demo.txt"
             $<TARGET_FILE:coinkeep> ${demo_work} ${demo_assets}
         WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})
     set_tests_properties(run_play_demo_relative_paths PROPERTIES LABELS integration TIMEOUT 300

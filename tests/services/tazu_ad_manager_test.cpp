@@ -161,6 +161,14 @@ TEST_F(TazuAdManagerTest, AnAnswerFillsTheAdsAndThePopupSkippingWronglyTypedKeys
     EXPECT_EQ(seenFirst, (std::set<std::string>{"com.example.one", "com.example.bare"}));
 }
 
+std::string repeated(std::string_view piece, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i) {
+        out += piece;
+    }
+    return out;
+}
+
 TEST_F(TazuAdManagerTest, AnAnswerThatIsNotAJsonObjectChangesNothing) {
     struct Case {
         const char* name;
@@ -180,6 +188,9 @@ TEST_F(TazuAdManagerTest, AnAnswerThatIsNotAJsonObjectChangesNothing) {
         {"truncated", valid.substr(0, valid.size() - 3), true},
         {"text after the document", valid + " trailing", true},
         {"nesting too deep", std::string(5000, '[') + std::string(5000, ']'), true},
+        {"a number beyond a double", R"({"footer_banner": 1, "review_version": 1e999})", true},
+        {"objects nested too deep", repeated(R"({"a":)", 50000) + "1" + std::string(50000, '}'), true},
+        {"mixed nesting too deep", repeated(R"([{"a":)", 40) + "1" + repeated("}]", 40), true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -525,6 +536,19 @@ TEST(TazuAdNames, TheFileNameIsTheLastPathSegment) {
     for (const auto& [address, name] : cases) {
         EXPECT_EQ(TazuAdManager::getFileName(address), name) << address;
     }
+}
+
+TEST_F(TazuAdManagerTest, ThePopupsTextsAreCutToWhatAWindowShows) {
+    // Three bytes a character: the cut falls between characters, never inside one.
+    const std::string longText = repeated("あ", 100000);
+    auto manager = receive(R"({"popup": {"urlschemes": "com.example.popup", "text": ")" + longText + R"(",
+                                          "yes": ")" +
+                           longText + R"(", "no": "No", "version": 2}})");
+    const TazuPopup popup = manager->getTazuPopup();
+    ASSERT_TRUE(popup.present);
+    EXPECT_EQ(popup.text, repeated("あ", TazuAdManager::MAX_TEXT_CHARACTERS));
+    EXPECT_EQ(popup.yes, repeated("あ", TazuAdManager::MAX_TEXT_CHARACTERS));
+    EXPECT_EQ(popup.no, "No");
 }
 
 }  // namespace

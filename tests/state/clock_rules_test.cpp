@@ -1,4 +1,6 @@
 #include <cstdint>
+#include <limits>
+#include <optional>
 
 #include "engine/platform/plist.h"
 #include "state/save_backups.h"
@@ -360,6 +362,50 @@ TEST_F(Offline, NoReportWhenNothingWasEarnedTakenOrShielded) {
     _clock.advance(3600);
     data->addSleepNum();
     EXPECT_FALSE(data->takeOfflineReport().has_value());
+}
+
+TEST_F(Offline, TheCostOfTimeAwayStopsGrowingAfterThousandsOfVisits) {
+    // From a few thousand visits on only the count of visits moves: every such absence leaves the same
+    // coins, and the next visit is still the first that has not ended.
+    const int64_t arrival = START + 3600;
+    const struct {
+        const char* what;
+        int64_t now;
+    } cases[] = {
+        {"5,000 visits", arrival + 14400 + 5000 * int64_t{25200}},
+        {"a million visits", arrival + 14400 + 1000000 * int64_t{25200} + 17},
+        {"to the last time a save holds", DataManager::LATEST_TIME},
+    };
+    std::optional<uint64_t> coins;
+    std::optional<uint64_t> robbed;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        _clock.set(START);
+        auto data = playing(arrival, 0, 1000000);
+        _clock.set(c.now);
+        data->addSleepNum();
+        const int64_t next = data->getNextPrincessTime();
+        EXPECT_EQ((next - arrival) % 25200, 0);
+        EXPECT_GE(next + 14400, c.now);
+        EXPECT_LT(next + 14400 - 25200, c.now);
+        EXPECT_EQ(data->getLastSaveTime(), c.now);
+        EXPECT_EQ(data->getCoinNum(), coins.value_or(data->getCoinNum()));
+        EXPECT_EQ(data->getRobbingCoin(), robbed.value_or(data->getRobbingCoin()));
+        coins = data->getCoinNum();
+        robbed = data->getRobbingCoin();
+    }
+}
+
+TEST_F(Offline, AClockAtTheEndOfSixtyFourBitsNeitherWrapsNorHangs) {
+    _clock.set(START);
+    auto data = playing(START + 3600, 0, 1000000);
+    _clock.set(std::numeric_limits<int64_t>::max());
+    data->addSleepNum();
+    EXPECT_GE(data->getNextPrincessTime(), START + 3600);
+    EXPECT_GT(data->getRobbingCoin(), 0u);
+    EXPECT_EQ(data->getLastSaveTime(), std::numeric_limits<int64_t>::max());
+    EXPECT_FALSE(data->getPrincessFlg());
+    EXPECT_GT(data->getFeverTimeLeft(), std::numeric_limits<int64_t>::min());
 }
 
 }  // namespace

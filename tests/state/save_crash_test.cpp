@@ -87,5 +87,47 @@ TEST_F(SaveCrash, AKilledSaveLeavesTheOldOrTheNewStateWhole) {
     EXPECT_GT(progressed, 150);
 }
 
+// Two processes that save the same file at once and are killed together leave one of their states
+// whole: neither writes over the other's temporary file.
+TEST_F(SaveCrash, TwoProcessesKilledWhileBothSaveLeaveAWholeState) {
+    {
+        auto data = makePlaying();
+        data->save();
+    }
+    std::mt19937 random(54321);
+    std::uniform_int_distribution<int> pause(0, 3000);
+    for (int round = 0; round < 60; ++round) {
+        pid_t children[2];
+        for (pid_t& child : children) {
+            int ready[2];
+            ASSERT_EQ(pipe(ready), 0);
+            child = fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {
+                close(ready[0]);
+                saveForever(ready[1]);
+            }
+            close(ready[1]);
+            char byte = 0;
+            ASSERT_EQ(read(ready[0], &byte, 1), 1);
+            close(ready[0]);
+        }
+        usleep(static_cast<useconds_t>(2000 + pause(random)));
+        for (pid_t child : children) {
+            kill(child, SIGKILL);
+        }
+        for (pid_t child : children) {
+            int status = 0;
+            ASSERT_EQ(waitpid(child, &status, 0), child);
+        }
+        PlistValue root;
+        std::string error;
+        ASSERT_TRUE(loadPlistFile(savePath(), root, error)) << "round " << round << ": " << error;
+        ASSERT_EQ(root.asDict().size(), 56u) << "round " << round;
+        const std::string coins = root.find("_coinNum")->asString();
+        ASSERT_EQ(root.find("_totalTapNum")->asString(), coins) << "round " << round;
+    }
+}
+
 }  // namespace
 }  // namespace state_test

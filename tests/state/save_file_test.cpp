@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <random>
+#include <set>
 #include <vector>
 
 #include "engine/platform/plist.h"
@@ -385,6 +386,73 @@ TEST_F(SaveFile, AnUnreadableFileIsKeptAsideBeforeTheFirstNewSave) {
         EXPECT_EQ(readFile(broken), text);
         EXPECT_EQ(readSaved().find("_coinNum")->asString(), "10");
     }
+}
+
+TEST_F(SaveFile, EveryUnreadableSaveIsKeptUnderANameOfItsOwn) {
+    const int saves = DataManager::MAX_KEPT_SAVES + 3;
+    for (int n = 1; n <= saves; ++n) {
+        writeSave("unreadable save number " + std::to_string(n));
+        auto data = makePlaying();
+        data->save();
+        EXPECT_TRUE(data->getSaveError().empty()) << data->getSaveError();
+        // Later copies are younger to the second, as they would be on a phone.
+        const std::string kept =
+            _dir + DataManager::keptSaveFileName(std::min(n, DataManager::MAX_KEPT_SAVES));
+        if (n <= DataManager::MAX_KEPT_SAVES) {
+            std::filesystem::last_write_time(
+                kept, std::filesystem::file_time_type::clock::now() - std::chrono::hours(saves - n));
+        }
+    }
+    // The copies are at most MAX_KEPT_SAVES: the oldest made room each time, the newest all remain.
+    std::set<std::string> texts;
+    int files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(_dir)) {
+        const std::string name = entry.path().filename().string();
+        if (name.starts_with(DataManager::BROKEN_SAVE_FILE_NAME)) {
+            ++files;
+            texts.insert(readFile(entry.path().string()));
+        }
+    }
+    EXPECT_EQ(files, DataManager::MAX_KEPT_SAVES);
+    EXPECT_EQ(texts.size(), static_cast<size_t>(DataManager::MAX_KEPT_SAVES));
+    for (int n = saves - DataManager::MAX_KEPT_SAVES + 1; n <= saves; ++n) {
+        EXPECT_EQ(texts.count("unreadable save number " + std::to_string(n)), 1u) << n;
+    }
+    EXPECT_EQ(readSaved().asDict().size(), 56u);
+}
+
+TEST_F(SaveFile, AFileFarLargerThanASaveIsNotRead) {
+    // A valid property list of 28 MB: four million booleans under one key.
+    std::string body = "<key>_tutorialState</key><integer>40</integer><key>_openMedals</key><array>";
+    body.reserve(30u << 20);
+    for (int i = 0; i < 4000000; ++i) {
+        body += "<true/>";
+    }
+    body += "</array>";
+    writeSave(plist(body));
+    auto data = make();
+    EXPECT_EQ(data->getTutorialState(), 0);
+    EXPECT_FALSE(data->isOpenMedal(0));
+
+    // Just under the cap is still a save.
+    std::string padded = "<key>_tutorialState</key><integer>40</integer><key>_pad</key><string>";
+    padded += std::string(DataManager::MAX_SAVE_FILE_BYTES - 1000, 'x') + "</string>";
+    writeSave(plist(padded));
+    EXPECT_EQ(make()->getTutorialState(), 40);
+}
+
+TEST_F(SaveFile, AFailedSaveIsToldUntilASaveSucceeds) {
+    auto data = makePlaying();
+    data->save();
+    EXPECT_EQ(data->getSaveError(), "");
+    // A folder where the save belongs: the rename over it fails, the old state stays unread.
+    std::filesystem::remove(savePath());
+    std::filesystem::create_directories(savePath() + "/inside");
+    data->save();
+    EXPECT_NE(data->getSaveError().find("cannot rename"), std::string::npos) << data->getSaveError();
+    std::filesystem::remove_all(savePath());
+    data->save();
+    EXPECT_EQ(data->getSaveError(), "");
 }
 
 TEST_F(SaveFile, CounterReaderTakesLeadingDigitsOnly) {

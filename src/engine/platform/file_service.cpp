@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "engine/base/log.h"
+#include "engine/platform/file_io.h"
 
 namespace engine::platform {
 
@@ -17,10 +18,6 @@ namespace {
 bool isRegularFile(const std::string& path) {
     struct stat info {};
     return !path.empty() && ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
-}
-
-std::string systemError(const std::string& what, const std::string& path) {
-    return what + " " + path + ": " + std::strerror(errno);
 }
 
 bool readWhole(const std::string& path, std::vector<uint8_t>& out) {
@@ -163,57 +160,8 @@ const std::string& FileService::getWritablePath() const {
 
 bool FileService::writeFileAtomically(const std::string& fullPath, std::span<const uint8_t> bytes,
                                       std::string& error) {
-    if (fullPath.empty() || fullPath.back() == '/') {
-        error = "not a file name: \"" + fullPath + "\"";
-        return false;
-    }
-    const std::string temporary = fullPath + ".tmp" + std::to_string(::getpid());
-    int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        error = systemError("cannot create", temporary);
-        return false;
-    }
-    auto fail = [&](const std::string& what) {
-        error = systemError(what, temporary);
-        if (fd >= 0) {
-            ::close(fd);
-        }
-        ::unlink(temporary.c_str());
-        return false;
-    };
-    size_t written = 0;
-    while (written < bytes.size()) {
-        ssize_t put = ::write(fd, bytes.data() + written, bytes.size() - written);
-        if (put < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return fail("cannot write");
-        }
-        written += static_cast<size_t>(put);
-    }
-    if (::fsync(fd) != 0) {
-        return fail("cannot flush");
-    }
-    int closed = ::close(fd);
-    fd = -1;
-    if (closed != 0) {
-        return fail("cannot close");
-    }
-    if (::rename(temporary.c_str(), fullPath.c_str()) != 0) {
-        error = systemError("cannot rename " + temporary + " to", fullPath);
-        ::unlink(temporary.c_str());
-        return false;
-    }
-    // Make the rename itself durable.
-    size_t slash = fullPath.find_last_of('/');
-    std::string directory = slash == std::string::npos ? "." : fullPath.substr(0, slash == 0 ? 1 : slash);
-    int dirFd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd >= 0) {
-        ::fsync(dirFd);
-        ::close(dirFd);
-    }
-    return true;
+    return platform::writeFileAtomically(
+        fullPath, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), error);
 }
 
 }  // namespace engine::platform

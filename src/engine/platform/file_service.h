@@ -39,9 +39,8 @@ class FileService {
     void setWritablePath(const std::string& dir);
     const std::string& getWritablePath() const;
 
-    // Replaces the file at `fullPath` with `bytes` so that a crash leaves either the old or the new
-    // content: writes a temporary file beside it, syncs it, renames it over the old one and syncs the
-    // directory. On failure the old file is untouched, `error` says why and false is returned.
+    // Replaces the file at `fullPath` with `bytes` through platform::writeFileAtomically: a crash leaves
+    // either the old or the new content. On failure the old file is untouched and `error` says why.
     bool writeFileAtomically(const std::string& fullPath, std::span<const uint8_t> bytes, std::string& error);
 
   private:

@@ -1,15 +1,12 @@
 #include "engine/platform/plist.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <pugixml.hpp>
+
+#include "engine/platform/file_io.h"
 
 namespace engine::platform {
 
@@ -19,6 +16,26 @@ const std::string EMPTY_STRING;
 const PlistValue::Data EMPTY_DATA;
 const PlistValue::Array EMPTY_ARRAY;
 const PlistValue::Dict EMPTY_DICT;
+
+// Offset of the first NUL in the document, as a byte or as a character reference ("&#0;", "&#x0;"), or
+// npos. XML has no NUL character, and the reader would cut a string at one.
+size_t findNul(std::string_view s) {
+    size_t found = s.find('\0');
+    for (size_t at = s.find("&#"); at != std::string_view::npos && at < found; at = s.find("&#", at + 2)) {
+        size_t i = at + 2;
+        if (i < s.size() && (s[i] == 'x' || s[i] == 'X')) {
+            ++i;
+        }
+        const size_t digits = i;
+        while (i < s.size() && s[i] == '0') {
+            ++i;
+        }
+        if (i > digits && i < s.size() && s[i] == ';') {
+            return at;
+        }
+    }
+    return found;
+}
 
 // 1-based line of a byte offset, for error messages.
 int lineOf(std::string_view text, ptrdiff_t offset) {
@@ -600,10 +617,6 @@ void write(std::string& out, const PlistValue& value, int indent) {
     }
 }
 
-std::string systemError(const std::string& what, const std::string& path) {
-    return what + " " + path + ": " + std::strerror(errno);
-}
-
 }  // namespace
 
 const std::string& PlistValue::asString() const {
@@ -703,6 +716,10 @@ bool parsePlist(std::string_view xml, PlistValue& out, std::string& error) {
         error = "line " + std::to_string(lineOf(xml, static_cast<ptrdiff_t>(bad))) + ": invalid UTF-8";
         return false;
     }
+    if (size_t nul = findNul(xml); nul != std::string_view::npos) {
+        error = "line " + std::to_string(lineOf(xml, static_cast<ptrdiff_t>(nul))) + ": a NUL character";
+        return false;
+    }
     // The plist element and the containers inside it.
     size_t tooDeep = 0;
     if (!nestingWithin(xml, PLIST_MAX_DEPTH + 2, tooDeep)) {
@@ -760,47 +777,17 @@ std::string serializePlist(const PlistValue& root) {
     return out;
 }
 
-bool loadPlistFile(const std::string& path, PlistValue& out, std::string& error) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        error = systemError("cannot open", path);
-        return false;
-    }
-    struct stat info {};
-    if (::fstat(fd, &info) != 0) {
-        error = systemError("cannot stat", path);
-        ::close(fd);
-        return false;
-    }
-    if (static_cast<uint64_t>(info.st_size) > PLIST_MAX_BYTES) {
-        error = path + ": file of " + std::to_string(info.st_size) + " bytes is larger than the limit of " +
-                std::to_string(PLIST_MAX_BYTES);
-        ::close(fd);
-        return false;
-    }
+bool loadPlistFile(const std::string& path, PlistValue& out, std::string& error, size_t maxBytes) {
     std::string text;
-    char buffer[65536];
-    for (;;) {
-        ssize_t got = ::read(fd, buffer, sizeof buffer);
-        if (got < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            error = systemError("cannot read", path);
-            ::close(fd);
-            return false;
-        }
-        if (got == 0) {
+    switch (readRegularFile(path, std::min(maxBytes, PLIST_MAX_BYTES), text, error)) {
+        case ReadResult::Read:
             break;
-        }
-        text.append(buffer, static_cast<size_t>(got));
-        if (text.size() > PLIST_MAX_BYTES) {
-            error = path + ": file is larger than the limit of " + std::to_string(PLIST_MAX_BYTES) + " bytes";
-            ::close(fd);
+        case ReadResult::Missing:
+            error = "cannot open " + path + ": no such file";
             return false;
-        }
+        case ReadResult::Failed:
+            return false;
     }
-    ::close(fd);
     if (!parsePlist(text, out, error)) {
         error = path + ": " + error;
         return false;
@@ -809,52 +796,7 @@ bool loadPlistFile(const std::string& path, PlistValue& out, std::string& error)
 }
 
 bool savePlistFile(const std::string& path, const PlistValue& root, std::string& error) {
-    const std::string text = serializePlist(root);
-    const std::string temporary = path + ".tmp";
-    int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        error = systemError("cannot create", temporary);
-        return false;
-    }
-    size_t written = 0;
-    while (written < text.size()) {
-        ssize_t put = ::write(fd, text.data() + written, text.size() - written);
-        if (put < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            error = systemError("cannot write", temporary);
-            ::close(fd);
-            ::unlink(temporary.c_str());
-            return false;
-        }
-        written += static_cast<size_t>(put);
-    }
-    if (::fsync(fd) != 0) {
-        error = systemError("cannot flush", temporary);
-        ::close(fd);
-        ::unlink(temporary.c_str());
-        return false;
-    }
-    if (::close(fd) != 0) {
-        error = systemError("cannot close", temporary);
-        ::unlink(temporary.c_str());
-        return false;
-    }
-    if (::rename(temporary.c_str(), path.c_str()) != 0) {
-        error = systemError("cannot rename " + temporary + " to", path);
-        ::unlink(temporary.c_str());
-        return false;
-    }
-    // Make the rename itself durable.
-    size_t slash = path.find_last_of('/');
-    std::string directory = slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
-    int dirFd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd >= 0) {
-        ::fsync(dirFd);
-        ::close(dirFd);
-    }
-    return true;
+    return writeFileAtomically(path, serializePlist(root), error);
 }
 
 }  // namespace engine::platform

@@ -86,10 +86,12 @@ bool parsePlist(std::string_view xml, PlistValue& out, std::string& error);
 // Writes `root` as an XML plist 1.0 document in UTF-8 (no document type declaration).
 std::string serializePlist(const PlistValue& root);
 
-bool loadPlistFile(const std::string& path, PlistValue& out, std::string& error);
+// Reads the regular file at `path` (a link, a pipe or a file larger than `maxBytes` is refused).
+bool loadPlistFile(const std::string& path, PlistValue& out, std::string& error,
+                   size_t maxBytes = PLIST_MAX_BYTES);
 
-// Writes the document to a temporary file beside `path`, flushes it to disk and renames it over
-// `path`, so that `path` always holds either the old or the new document, whole.
+// Writes the document with writeFileAtomically, so that `path` always holds either the old or the new
+// document, whole.
 bool savePlistFile(const std::string& path, const PlistValue& root, std::string& error);
 
 }  // namespace engine::platform

@@ -7,6 +7,8 @@
 
 #include <cstring>
 
+#include "engine/platform/file_io.h"
+
 namespace engine::render {
 
 namespace {
@@ -152,9 +154,10 @@ bool decodeImage(std::span<const uint8_t> bytes, RgbaImage& out, std::string& er
 
 namespace {
 
-// Writes `image` with `write`, which gets it as an SDL surface; false with a sentence in `error`.
-template <typename Write>
-bool saveWith(const RgbaImage& image, const std::string& path, std::string& error, Write write) {
+// Encodes `image` with `encode`, which writes the SDL surface it is given to a stream of bytes; false
+// with a sentence in `error`.
+template <typename Encode>
+bool encodeWith(const RgbaImage& image, std::vector<uint8_t>& out, std::string& error, Encode encode) {
     if (image.width <= 0 || image.height <= 0 ||
         image.pixels.size() != static_cast<size_t>(image.width) * image.height * 4) {
         error = "no image to save";
@@ -167,26 +170,74 @@ bool saveWith(const RgbaImage& image, const std::string& path, std::string& erro
         error = std::string("cannot wrap image: ") + SDL_GetError();
         return false;
     }
-    int status = write(surface);
-    SDL_FreeSurface(surface);
-    if (status != 0) {
-        error = "cannot write " + path + ": " + IMG_GetError();
+    // A stream that only grows a byte vector: the encoder writes there, never to a path.
+    SDL_RWops* stream = SDL_AllocRW();
+    if (!stream) {
+        SDL_FreeSurface(surface);
+        error = std::string("cannot make a stream: ") + SDL_GetError();
         return false;
     }
+    std::vector<uint8_t> bytes;
+    stream->type = SDL_RWOPS_UNKNOWN;
+    stream->hidden.unknown.data1 = &bytes;
+    stream->size = [](SDL_RWops* self) -> Sint64 {
+        return static_cast<Sint64>(static_cast<std::vector<uint8_t>*>(self->hidden.unknown.data1)->size());
+    };
+    stream->seek = [](SDL_RWops* self, Sint64, int whence) -> Sint64 {
+        auto* target = static_cast<std::vector<uint8_t>*>(self->hidden.unknown.data1);
+        return whence == RW_SEEK_CUR || whence == RW_SEEK_END ? static_cast<Sint64>(target->size()) : -1;
+    };
+    stream->read = [](SDL_RWops*, void*, size_t, size_t) -> size_t { return 0; };
+    stream->write = [](SDL_RWops* self, const void* data, size_t size, size_t count) -> size_t {
+        auto* target = static_cast<std::vector<uint8_t>*>(self->hidden.unknown.data1);
+        const auto* from = static_cast<const uint8_t*>(data);
+        target->insert(target->end(), from, from + size * count);
+        return count;
+    };
+    stream->close = [](SDL_RWops* self) -> int {
+        SDL_FreeRW(self);
+        return 0;
+    };
+    int status = encode(surface, stream);
+    SDL_FreeSurface(surface);
+    if (status != 0) {
+        error = std::string("cannot encode the picture: ") + IMG_GetError();
+        return false;
+    }
+    out = std::move(bytes);
     return true;
 }
 
 }  // namespace
 
+bool encodePng(const RgbaImage& image, std::vector<uint8_t>& out, std::string& error) {
+    return encodeWith(image, out, error, [](SDL_Surface* surface, SDL_RWops* stream) {
+        return IMG_SavePNG_RW(surface, stream, 1);
+    });
+}
+
 bool savePng(const RgbaImage& image, const std::string& path, std::string& error) {
-    return saveWith(image, path, error,
-                    [&path](SDL_Surface* surface) { return IMG_SavePNG(surface, path.c_str()); });
+    std::vector<uint8_t> png;
+    if (!encodePng(image, png, error)) {
+        return false;
+    }
+    return platform::writeFileAtomically(
+        path, std::string_view(reinterpret_cast<const char*>(png.data()), png.size()), error);
+}
+
+bool encodeJpeg(const RgbaImage& image, int quality, std::vector<uint8_t>& out, std::string& error) {
+    return encodeWith(image, out, error, [quality](SDL_Surface* surface, SDL_RWops* stream) {
+        return IMG_SaveJPG_RW(surface, stream, 1, quality);
+    });
 }
 
 bool saveJpeg(const RgbaImage& image, const std::string& path, int quality, std::string& error) {
-    return saveWith(image, path, error, [&path, quality](SDL_Surface* surface) {
-        return IMG_SaveJPG(surface, path.c_str(), quality);
-    });
+    std::vector<uint8_t> jpeg;
+    if (!encodeJpeg(image, quality, jpeg, error)) {
+        return false;
+    }
+    return platform::writeFileAtomically(
+        path, std::string_view(reinterpret_cast<const char*>(jpeg.data()), jpeg.size()), error);
 }
 
 }  // namespace engine::render

@@ -33,10 +33,14 @@ bool readPictureTrim(std::span<const uint8_t> png, int width, int height, Pictur
 // `png` with the crop record put in front of its image data (in place of any it held).
 std::vector<uint8_t> withPictureTrim(std::span<const uint8_t> png, const PictureTrim& trim);
 
-// Writes `image` as a PNG file at `path`.
+// The picture as a PNG file's bytes.
+bool encodePng(const RgbaImage& image, std::vector<uint8_t>& out, std::string& error);
+// Writes `image` as a PNG file at `path`, with platform::writeFileAtomically.
 bool savePng(const RgbaImage& image, const std::string& path, std::string& error);
-// Writes `image` as a JPEG file at `path` with `quality` from 1 to 100; JPEG has no transparency, so
-// the alpha is dropped.
+// The picture as a JPEG file's bytes, with `quality` from 1 to 100; JPEG has no transparency, so the
+// alpha is dropped.
+bool encodeJpeg(const RgbaImage& image, int quality, std::vector<uint8_t>& out, std::string& error);
+// Writes `image` as a JPEG file at `path`, with platform::writeFileAtomically.
 bool saveJpeg(const RgbaImage& image, const std::string& path, int quality, std::string& error);
 
 }  // namespace engine::render

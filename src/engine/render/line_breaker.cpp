@@ -5,6 +5,7 @@
 #include <unicode/utext.h>
 #include <unicode/utf8.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace engine::render {
@@ -107,6 +108,43 @@ std::string_view trimTrailingSpaces(std::string_view s) {
     return s;
 }
 
+// An offset past which no piece from `start` fits: the end of a prefix of the paragraph, trailing
+// spaces dropped, that is already wider than `maxWidth`, or the paragraph's end when the rest fits.
+// Prefixes of 1, 2, 4... characters are measured, so the cost follows the length of one line and not
+// that of the rest of the paragraph.
+size_t pastWidth(std::string_view paragraph, size_t start, float maxWidth, const TextMeasure& measure) {
+    size_t at = start;
+    size_t characters = 0;
+    for (size_t wanted = 1;; wanted *= 2) {
+        while (characters < wanted && at < paragraph.size()) {
+            codePointAt(paragraph, at, &at);
+            ++characters;
+        }
+        if (at >= paragraph.size() ||
+            measure(trimTrailingSpaces(paragraph.substr(start, at - start))) > maxWidth) {
+            return at;
+        }
+    }
+}
+
+// The last of `candidates` (ascending ends of pieces that begin at `start`) for which `fits` holds,
+// given that it holds for a first run of them and for none after; `candidates.size()` when it holds
+// for none.
+template <typename Fits>
+size_t lastFitting(const std::vector<size_t>& candidates, Fits fits) {
+    size_t low = 0;
+    size_t high = candidates.size();
+    while (low < high) {
+        const size_t middle = low + (high - low) / 2;
+        if (fits(candidates[middle])) {
+            low = middle + 1;
+        } else {
+            high = middle;
+        }
+    }
+    return low == 0 ? candidates.size() : low - 1;
+}
+
 void breakParagraph(std::string_view paragraph, float maxWidth, const TextMeasure& measure,
                     bool breakAnywhere, std::vector<std::string>& lines) {
     if (maxWidth <= 0 || paragraph.empty() || measure(paragraph) <= maxWidth) {
@@ -117,30 +155,41 @@ void breakParagraph(std::string_view paragraph, float maxWidth, const TextMeasur
     if (breakAnywhere) {
         breaks = anywhereBreaks(paragraph, breaks);
     }
+    // A piece is no narrower than any piece it begins with, so the widest fitting piece is searched
+    // for by halves among the few places before the line is certainly full: the work grows with the
+    // length of the text, not with its square.
     size_t start = 0;
     size_t next = 0;
+    std::vector<size_t> candidates;
     while (start < paragraph.size()) {
         while (next < breaks.size() && breaks[next] <= start) {
             ++next;
         }
-        size_t fit = start;
-        for (size_t i = next; i < breaks.size(); ++i) {
-            if (measure(trimTrailingSpaces(paragraph.substr(start, breaks[i] - start))) > maxWidth) {
-                break;
-            }
-            fit = breaks[i];
+        const size_t limit = pastWidth(paragraph, start, maxWidth, measure);
+        candidates.clear();
+        for (size_t i = next; i < breaks.size() && breaks[i] <= limit; ++i) {
+            candidates.push_back(breaks[i]);
         }
-        if (fit == start) {
+        size_t fit = start;
+        const size_t found = lastFitting(candidates, [&](size_t end) {
+            return measure(trimTrailingSpaces(paragraph.substr(start, end - start))) <= maxWidth;
+        });
+        if (found < candidates.size()) {
+            fit = candidates[found];
+        } else {
             // The next piece alone is too wide: split it between characters, at least one a line.
-            size_t end = next < breaks.size() ? breaks[next] : paragraph.size();
+            const size_t end = std::min(next < breaks.size() ? breaks[next] : paragraph.size(), limit);
             codePointAt(paragraph, start, &fit);
-            while (fit < end) {
-                size_t after = fit;
-                codePointAt(paragraph, fit, &after);
-                if (measure(paragraph.substr(start, after - start)) > maxWidth) {
-                    break;
-                }
-                fit = after;
+            candidates.clear();
+            for (size_t at = fit; at < end;) {
+                codePointAt(paragraph, at, &at);
+                candidates.push_back(at);
+            }
+            const size_t longer = lastFitting(candidates, [&](size_t after) {
+                return measure(paragraph.substr(start, after - start)) <= maxWidth;
+            });
+            if (longer < candidates.size()) {
+                fit = candidates[longer];
             }
         }
         lines.emplace_back(trimTrailingSpaces(paragraph.substr(start, fit - start)));

@@ -191,8 +191,25 @@ INSTANTIATE_TEST_SUITE_P(
         MalformedCase{"NoRootValue", wrap(""), "holds no value"},
         MalformedCase{"WrongRoot", "<dict><key>a</key><true/></dict>", "not <plist>"},
         MalformedCase{"InvalidUtf8", wrap("<string>\xff\xfe</string>"), "invalid UTF-8"},
-        MalformedCase{"DeepNesting", wrap(nestedArrays(300)), "nesting deeper than"}),
+        MalformedCase{"DeepNesting", wrap(nestedArrays(300)), "nesting deeper than"},
+        MalformedCase{"NulReference", wrap("<string>5&#0;00</string>"), "NUL"},
+        MalformedCase{"NulHexReference", wrap("<dict><key>a&#x000;</key><true/></dict>"), "NUL"},
+        MalformedCase{"NulByte", wrap(std::string("<string>5\0", 10) + "00</string>"), "NUL"}),
     [](const testing::TestParamInfo<MalformedCase>& info) { return std::string(info.param.name); });
+
+TEST(PlistCodec, ReferencesThatAreNotNulAreRead) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"<string>a&amp;#0;b</string>", "a&#0;b"},
+        {"<string>&#100;&#x30;&#10;</string>", "d0\n"},
+        {"<string>&#;</string>", "&#;"},
+    };
+    for (const auto& [body, text] : cases) {
+        PlistValue out;
+        std::string error;
+        EXPECT_TRUE(parsePlist(wrap(body), out, error)) << body << ": " << error;
+        EXPECT_EQ(out.asString(), text) << body;
+    }
+}
 
 TEST(PlistCodec, NestingAtTheLimitIsRead) {
     PlistValue out;

@@ -84,5 +84,44 @@ TEST(LineBreaking, NoLineIsWiderThanAllowedUnlessOneCharacterIs) {
     }
 }
 
+// The work of breaking follows the text's length: the bytes handed to the measure stay a small
+// multiple of the text, where measuring ever longer prefixes would hand over its square.
+TEST(LineBreaking, TheMeasuredTextGrowsWithTheTextNotItsSquare) {
+    std::string words;
+    while (words.size() < 100000) {
+        words += "coin keep ";
+    }
+    std::string kana;
+    while (kana.size() < 100000) {
+        kana += "あいうえお。";
+    }
+    const struct {
+        const char* name;
+        std::string text;
+        bool anywhere;
+    } cases[] = {
+        {"one word without a break", std::string(100000, 'a'), false},
+        {"words", words, false},
+        {"Japanese", kana, false},
+        {"anywhere", words, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        size_t measured = 0;
+        const TextMeasure counting = [&](std::string_view s) {
+            measured += s.size();
+            return characters(s);
+        };
+        const std::vector<std::string> lines = breakLines(c.text, 30, counting, c.anywhere);
+        size_t kept = 0;
+        for (const std::string& line : lines) {
+            EXPECT_LE(characters(line), 30);
+            kept += line.size();
+        }
+        EXPECT_GE(kept + lines.size() * 2, c.text.size() * 8 / 10);
+        EXPECT_LT(measured, 100 * c.text.size());
+    }
+}
+
 }  // namespace
 }  // namespace engine::render

@@ -4,6 +4,7 @@ that the import refuses damaged, foreign and out-of-range files without touching
 
 usage: save_transfer_run.py BINARY ASSETS FIXTURE WORK
 """
+import fcntl
 import os
 import shutil
 import subprocess
@@ -39,7 +40,7 @@ def main():
     dumps = []
     for directory in (first, second):
         played = run(binary, "--headless", "--data-dir", directory, "--assets", assets, "--script", script,
-                     "--now", "1767225700", "--seed", "1", "--promo-url", "")
+                     "--now", "1767225700", "--seed", "1", "--promo-url", "none")
         dumps.append([line for line in played.stdout.splitlines() if line.startswith("{")])
     if not dumps[0] or dumps[0] != dumps[1]:
         failures.append(f"the imported save plays differently:\n{dumps[0]}\n{dumps[1]}")
@@ -74,6 +75,16 @@ def main():
                 failures.append(f"{what}: the current save changed")
         if sorted(os.listdir(os.path.join(second, "backups"))) != backups:
             failures.append(f"{what}: the backups changed")
+
+    # A game holding the data directory keeps its save: the import waits for it to end.
+    with open(os.path.join(second, "coinkeep.lock"), "w") as held:
+        fcntl.flock(held, fcntl.LOCK_EX)
+        done = run(binary, "--data-dir", second, "--import-save", exported)
+    if done.returncode != 75:
+        failures.append(f"an import into a data directory in use ended with {done.returncode}: {done.stderr}")
+    with open(os.path.join(second, "data.plist"), "rb") as f:
+        if f.read() != current:
+            failures.append("an import into a data directory in use changed the save")
 
     done = run(binary, "--data-dir", os.path.join(work, "empty"), "--export-save", os.path.join(work, "none"))
     if done.returncode == 0 or os.path.exists(os.path.join(work, "none")):

@@ -1,0 +1,13 @@
+#pragma once
+
+namespace desktop {
+
+// SIGTERM, SIGINT and SIGHUP ask the run to stop instead of killing it: the session then ends, the
+// app goes to the background (which saves) and the program exits. Call before SDL starts, which then
+// leaves these signals alone.
+void catchStopSignals();
+
+// The signal that asked the run to stop, or 0.
+int stopSignal();
+
+}  // namespace desktop

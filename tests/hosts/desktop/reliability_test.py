@@ -1,0 +1,258 @@
+"""Runs of the real coinkeep binary against what a player's machine may hold or do: a second copy of the
+game on the same data directory, links and pipes planted where the game writes, stop signals, clock
+extremes and failures that must end with a non-zero status and a reason."""
+
+import os
+import plistlib
+import resource
+import shutil
+import signal
+import subprocess
+import tempfile
+import time
+import unittest
+
+BINARY = os.environ["COINKEEP_BINARY"]
+ASSETS = os.environ["COINKEEP_ASSETS"]
+FIXTURES = os.environ["COINKEEP_FIXTURES"]
+START = 1767225600
+LATEST_TIME = 253402300799
+# A script that keeps the game busy far longer than any test waits: each line is a day of game time.
+LONG_SCRIPT = "wait 86400\n" * 20
+ENV = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy")
+
+
+class Run(unittest.TestCase):
+    def setUp(self):
+        self.work = tempfile.mkdtemp(prefix="coinkeep-reliability-")
+        self.data = os.path.join(self.work, "data")
+        os.makedirs(self.data)
+
+    def tearDown(self):
+        shutil.rmtree(self.work, ignore_errors=True)
+
+    def script(self, text, name="script.txt"):
+        path = os.path.join(self.work, name)
+        with open(path, "w") as out:
+            out.write(text)
+        return path
+
+    def command(self, script, *extra, data=None):
+        return [BINARY, "--headless", "--assets", ASSETS, "--data-dir", data or self.data, "--now", str(START),
+                "--promo-url", "none", "--script", script, *extra]
+
+    def run_game(self, script_text, *extra, stdout=subprocess.PIPE, preexec=None, timeout=120):
+        return subprocess.run(self.command(self.script(script_text), *extra), stdout=stdout,
+                              stderr=subprocess.PIPE, text=True, env=ENV, timeout=timeout, preexec_fn=preexec)
+
+    def playing_save(self):
+        shutil.copy(os.path.join(FIXTURES, "rich_ja.plist"), os.path.join(self.data, "data.plist"))
+
+    def saved(self):
+        with open(os.path.join(self.data, "data.plist"), "rb") as f:
+            return plistlib.load(f)
+
+    def start_long_run(self, data=None):
+        process = subprocess.Popen(self.command(self.script(LONG_SCRIPT, "long.txt"), data=data),
+                                   stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True, env=ENV)
+        # The game has started once it recorded its first call into the platform.
+        log = os.path.join(data or self.data, "host.log")
+        deadline = time.monotonic() + 60
+        while not os.path.exists(log):
+            self.assertIsNone(process.poll(), process.stderr.read() if process.poll() is not None else "")
+            self.assertLess(time.monotonic(), deadline, "the game did not start")
+            time.sleep(0.05)
+        return process
+
+    def stop(self, process, sig):
+        process.send_signal(sig)
+        try:
+            _, err = process.communicate(timeout=30)
+        except subprocess.TimeoutExpired:
+            process.kill()
+            process.communicate()
+            self.fail(f"signal {sig} did not end the run")
+        return process.returncode, err
+
+
+class SecondInstance(Run):
+    def test_a_second_copy_on_the_same_data_directory_is_refused(self):
+        self.playing_save()
+        first = self.start_long_run()
+        try:
+            second = self.run_game("quit\n", timeout=60)
+            self.assertEqual(second.returncode, 75, second.stderr)
+            self.assertIn("another coinkeep is running on the data directory", second.stderr)
+            self.assertEqual(second.stderr.count("\n"), 1, second.stderr)
+            # Another directory is free.
+            other = os.path.join(self.work, "other")
+            os.makedirs(other)
+            third = subprocess.run(self.command(self.script("quit\n", "quit.txt"), data=other),
+                                   capture_output=True, text=True, env=ENV, timeout=60)
+            self.assertEqual(third.returncode, 0, third.stderr)
+        finally:
+            code, _ = self.stop(first, signal.SIGTERM)
+        self.assertEqual(code, 128 + signal.SIGTERM)
+        # The lock ends with the process: the next start runs.
+        again = self.run_game("quit\n", timeout=60)
+        self.assertEqual(again.returncode, 0, again.stderr)
+        self.assertGreaterEqual(self.saved()["_lastSaveTime"], START)
+
+
+class StopSignals(Run):
+    def test_each_stop_signal_saves_and_ends_the_run(self):
+        for sig in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
+            with self.subTest(signal=sig.name):
+                shutil.rmtree(self.data)
+                os.makedirs(self.data)
+                self.playing_save()
+                process = self.start_long_run()
+                # Let game time pass so that the save on leaving differs from the one at the start.
+                time.sleep(1.0)
+                code, err = self.stop(process, sig)
+                self.assertEqual(code, 128 + sig, err)
+                self.assertIn(f"stopped by signal {int(sig)}", err)
+                saved = self.saved()
+                self.assertGreater(saved["_lastSaveTime"], START, "no save when the signal came")
+                self.assertEqual(saved["_tutorialState"], 36)
+
+
+@unittest.skipUnless(shutil.which("Xvfb"), "no Xvfb to open a window on")
+class StopSignalsInAWindow(Run):
+    def test_a_stop_signal_saves_and_closes_the_window(self):
+        screen = subprocess.Popen(["Xvfb", "-displayfd", "1", "-screen", "0", "800x1200x24", "-nolisten", "tcp"],
+                                  stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+        try:
+            display = screen.stdout.readline().strip()
+            self.assertTrue(display, "Xvfb gave no display")
+            for sig in (signal.SIGTERM, signal.SIGHUP):
+                with self.subTest(signal=sig.name):
+                    self.playing_save()
+                    log = os.path.join(self.data, "host.log")
+                    if os.path.exists(log):
+                        os.remove(log)
+                    env = dict(ENV, DISPLAY=":" + display)
+                    del env["SDL_VIDEODRIVER"]
+                    game = subprocess.Popen([BINARY, "--assets", ASSETS, "--data-dir", self.data, "--promo-url",
+                                             "none"], stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
+                                            text=True, env=env)
+                    deadline = time.monotonic() + 60
+                    while not os.path.exists(log):
+                        self.assertIsNone(game.poll(), "the window closed by itself")
+                        self.assertLess(time.monotonic(), deadline, "the game did not start")
+                        time.sleep(0.05)
+                    code, err = self.stop(game, sig)
+                    self.assertEqual(code, 128 + sig, err)
+                    # The window plays on the real clock: the save on leaving holds today's time.
+                    self.assertGreater(self.saved()["_lastSaveTime"], START)
+                    self.assertGreaterEqual(self.saved()["_lastSaveTime"], int(time.time()) - 60)
+        finally:
+            screen.terminate()
+            screen.wait()
+            screen.stdout.close()
+
+
+class PlantedFiles(Run):
+    def test_links_in_the_data_directory_are_never_followed(self):
+        self.playing_save()
+        victim = os.path.join(self.work, "victim.txt")
+        with open(victim, "w") as f:
+            f.write("untouched")
+        names = ["data.plist.tmp", "settings.plist.tmp", "notifications.json.tmp", "host.log"]
+        for name in names:
+            os.symlink(victim, os.path.join(self.data, name))
+        # What a run killed in the middle of a save leaves behind goes at the next start.
+        with open(os.path.join(self.data, "data.plist.tmp-4321-7-123456"), "w") as f:
+            f.write("half a save")
+        run = self.run_game("wait 2\nbackground\nforeground\nwait 1\nquit\n")
+        self.assertEqual(run.returncode, 0, run.stderr)
+        with open(victim) as f:
+            self.assertEqual(f.read(), "untouched")
+        self.assertTrue(os.path.isfile(os.path.join(self.data, "data.plist")))
+        self.assertFalse(os.path.islink(os.path.join(self.data, "data.plist")))
+        self.assertGreater(self.saved()["_lastSaveTime"], START)
+        # No temporary file is left behind.
+        left = [n for n in os.listdir(self.data) if ".tmp-" in n]
+        self.assertEqual(left, [])
+
+    def test_pipes_named_like_data_files_do_not_block_the_start(self):
+        for name in ("data.plist", "settings.plist", "notifications.json"):
+            os.mkfifo(os.path.join(self.data, name))
+        run = self.run_game("wait 1\ndump\nquit\n", timeout=60)
+        self.assertEqual(run.returncode, 0, run.stderr)
+        self.assertIn("is a pipe, not a file", run.stderr)
+        self.assertIn('"_tutorialState":0', run.stdout)
+
+    def test_deeply_nested_notifications_start_an_empty_list(self):
+        for nested in ('{"a":' * 100000 + "1" + "}" * 100000, "[" * 100000 + "]" * 100000):
+            with self.subTest(opens=nested[:2]):
+                with open(os.path.join(self.data, "notifications.json"), "w") as f:
+                    f.write(nested)
+                run = self.run_game("wait 1\nquit\n", timeout=60)
+                self.assertEqual(run.returncode, 0, run.stderr)
+                self.assertIn("nesting deeper than", run.stderr)
+
+
+class Failures(Run):
+    def test_failures_end_with_a_reason_and_a_non_zero_status(self):
+        os.makedirs(os.path.join(self.work, "a_directory"))
+        cases = [
+            # (script text or None for the directory, extra options, status, reason)
+            (None, [], 64, "is a directory"),
+            ("wait 35791395\n", [], 64, "wait takes at most 86400 seconds"),
+            ("wait 1e12\n", [], 64, "wait takes at most"),
+            ("wait 1e300\n", [], 64, "wait takes at most"),
+            ("drag 1 1 2 2 1e12\n", [], 64, "drag takes"),
+            ("sleep 1e300\n", [], 64, "sleep takes at most"),
+            ("sleep 1e18\n", [], 64, "sleep takes at most"),
+            ("quit\n", ["--now", "9223372036854775807"], 64, "--now takes Unix seconds from 0"),
+            ("quit\n", ["--now", str(LATEST_TIME + 1)], 64, "--now takes Unix seconds from 0"),
+            ("quit\n", ["--now", "-1"], 64, "--now takes Unix seconds from 0"),
+            ("quit\n", ["--data-dir", ""], 64, "--data-dir needs a value, not an empty one"),
+            ("quit\n", ["--screenshot-dir", ""], 64, "--screenshot-dir needs a value"),
+            ("quit\n", ["--assets", ""], 64, "--assets needs a value"),
+            ("quit\n", ["--promo-url", ""], 64, "--promo-url needs a value"),
+            ("quit\n", ["--installed", ""], 64, "--installed needs a value"),
+            ("wait 1\nsleep 1000\nquit\n", ["--now", str(LATEST_TIME - 10)], 1, "past the game's last time"),
+            ("quit\n", ["--data-dir", "/proc/no-such-folder"], 1, "cannot lock the data directory"),
+        ]
+        for text, extra, status, reason in cases:
+            with self.subTest(script=text, options=extra):
+                script = os.path.join(self.work, "a_directory") if text is None else self.script(text)
+                # Later options win, so the case's own --now or --data-dir replaces the usual one.
+                run = subprocess.run(self.command(script) + extra, capture_output=True, text=True, env=ENV,
+                                     timeout=60)
+                self.assertEqual(run.returncode, status, run.stderr)
+                self.assertIn(reason, run.stderr)
+
+    def test_a_time_at_the_end_of_the_range_is_played(self):
+        self.playing_save()
+        run = self.run_game("wait 1\ndump\nquit\n", "--now", str(LATEST_TIME - 100), timeout=60)
+        self.assertEqual(run.returncode, 0, run.stderr)
+        self.assertLessEqual(self.saved()["_lastSaveTime"], LATEST_TIME)
+        self.assertGreaterEqual(self.saved()["_lastSaveTime"], LATEST_TIME - 100)
+
+    def test_a_dump_to_a_full_output_fails(self):
+        with open("/dev/full", "w") as full:
+            run = self.run_game("wait 1\ndump\nquit\n", stdout=full, timeout=60)
+        self.assertEqual(run.returncode, 1, run.stderr)
+        self.assertIn("dump: the state cannot be written", run.stderr)
+
+    def test_a_run_whose_saves_all_failed_fails(self):
+        self.playing_save()
+        before = self.saved()
+
+        # Files may grow to 1000 bytes only: every save (a few kilobytes) fails to be written, whoever
+        # runs the test (permissions do not stop root).
+        def small_files():
+            signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
+            resource.setrlimit(resource.RLIMIT_FSIZE, (1000, 1000))
+
+        run = self.run_game("wait 1\nbackground\nforeground\nquit\n", preexec=small_files, timeout=60)
+        self.assertEqual(run.returncode, 1, run.stderr)
+        self.assertIn("the game could not be saved", run.stderr)
+        self.assertEqual(self.saved(), before)
+
+
+if __name__ == "__main__":
+    unittest.main()
