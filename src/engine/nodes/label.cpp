@@ -168,8 +168,22 @@ void Label::setMaxWidth(float width) {
     }
 }
 
+void Label::setMaxHeight(float height) {
+    height = std::max(height, 0.0f);
+    if (height != _maxHeight) {
+        _maxHeight = height;
+        styleChanged();
+    }
+}
+
 void Label::setLaidOutSize(const Size& size) {
-    _fitScale = _maxWidth > 0 && size.width > _maxWidth ? _maxWidth / size.width : 1;
+    _fitScale = 1;
+    if (_maxWidth > 0 && size.width > _maxWidth) {
+        _fitScale = _maxWidth / size.width;
+    }
+    if (_maxHeight > 0 && size.height * _fitScale > _maxHeight) {
+        _fitScale = _maxHeight / size.height;
+    }
     setContentSize(Size(size.width * _fitScale, size.height * _fitScale));
 }
 

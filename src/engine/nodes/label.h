@@ -74,7 +74,10 @@ class Label : public Node {
     // place on the text. 0 (the default) sets no limit.
     void setMaxWidth(float width);
     float getMaxWidth() const { return _maxWidth; }
-    // The factor the text is drawn at: 1 unless a maximum width scales it down.
+    // The same for the height (a text of several lines); with both set the stricter one applies.
+    void setMaxHeight(float height);
+    float getMaxHeight() const { return _maxHeight; }
+    // The factor the text is drawn at: 1 unless a maximum size scales it down.
     float getFitScale() const { return _fitScale; }
 
     // The TrueType label's texture, drawn now if the text or style changed; null for the other kinds
@@ -105,6 +108,7 @@ class Label : public Node {
     RefPtr<render::Texture> _texture;
     bool _textureStale = true;
     float _maxWidth = 0;
+    float _maxHeight = 0;
     float _fitScale = 1;
 
     RefPtr<render::BitmapFont> _bitmapFont;

@@ -157,6 +157,12 @@ TEST_F(LabelTest, AMaximumWidthScalesTheTextDownAboutItsAnchor) {
     EXPECT_FLOAT_EQ(label->getContentSize().width, 6);
     label->setMaxWidth(0);
     EXPECT_EQ(label->getContentSize(), Size(16, 6)) << "0 lifts the limit";
+    label->setMaxHeight(3);
+    EXPECT_EQ(label->getContentSize(), Size(8, 3)) << "a maximum height scales the same way";
+    label->setMaxWidth(4);
+    EXPECT_EQ(label->getContentSize(), Size(4, 1.5f)) << "the stricter limit applies";
+    label->setMaxWidth(0);
+    label->setMaxHeight(0);
 
     // A TrueType label keeps its centre and fits its outlined texture into the width.
     Label* text = Label::createWithSystemFont("WWWWWWWWWW", "Roboto", 20);
