@@ -205,19 +205,26 @@ def plus_button(ctx, w, h):
 
 
 def promo_tile(ctx, w, h):
-    ui.tile(ctx, w, h, fill="#fff4fa", rim="#ff6fa0", r=26)
-    cx, cy, s = w / 2, h / 2 - 4, w * 0.5
-    rounded_rect(ctx, cx - s / 2, cy - s * 0.2, s, s * 0.62, 6)
-    fill_lit(ctx, "#3fa9f5", cy - s * 0.2, cy + s * 0.42, width=3)
-    rounded_rect(ctx, cx - s * 0.58, cy - s * 0.42, s * 1.16, s * 0.26, 6)
-    fill_lit(ctx, "#6ac8ff", cy - s * 0.42, cy - s * 0.16, width=3)
-    ctx.rectangle(cx - s * 0.08, cy - s * 0.42, s * 0.16, s * 0.84)
-    fill_flat(ctx, GOLD, width=2)
-    for side in (-1, 1):
-        ellipse(ctx, cx + side * s * 0.16, cy - s * 0.5, s * 0.16, s * 0.1)
-        fill_flat(ctx, GOLD, width=2)
-    sparkle(ctx, w * 0.8, h * 0.2, 9)
-    sparkle(ctx, w * 0.2, h * 0.75, 6)
+    """The tap area laid over the promoted app's picture, whose top sits 18 above this one's: a rim
+    that frames the lower part of the picture, open in the middle so that the ad shows through, and a
+    ribbon with a gift along the strip below it."""
+    ribbon = 22
+    rounded_rect(ctx, 4, 2, w - 8, h - ribbon - 4, 14)
+    ctx.set_source_rgba(*rgb("#ff6fa0"))
+    ctx.set_line_width(5)
+    ctx.stroke_preserve()
+    ctx.set_source_rgba(1, 1, 1, 0.9)
+    ctx.set_line_width(1.5)
+    ctx.stroke()
+    rounded_rect(ctx, 10, h - ribbon - 2, w - 20, ribbon, 8)
+    fill_lit(ctx, "#ff6fa0", h - ribbon - 2, h - 2, width=2)
+    cx, cy, s = w / 2, h - ribbon / 2 - 2, ribbon * 0.8
+    rounded_rect(ctx, cx - s / 2, cy - s * 0.25, s, s * 0.6, 3)
+    fill_lit(ctx, "#3fa9f5", cy - s * 0.25, cy + s * 0.35, width=1.5)
+    ctx.rectangle(cx - s * 0.08, cy - s * 0.25, s * 0.16, s * 0.6)
+    fill_flat(ctx, GOLD, width=1)
+    sparkle(ctx, w * 0.82, h - ribbon / 2 - 2, 5)
+    sparkle(ctx, w * 0.18, h - ribbon / 2 - 2, 5)
 
 
 def bottom_bar(ctx, w, h, scene):
