@@ -67,6 +67,10 @@ def hero_walk(ctx, w, h, step):
     cr.hero(ctx, w, h, step)
 
 
+# The comment portrait's left part that stays clear of drawing (the settings button lies under it).
+PORTRAIT_CLEAR_LEFT = 100
+
+
 def portrait(ctx, w, h, number):
     """The comment portraits: 01-07 the king, 08-10 the hero, 11-13 the princess, each with a mood."""
     who, mood = {
@@ -76,18 +80,21 @@ def portrait(ctx, w, h, number):
         11: ("princess", "happy"), 12: ("princess", "joy"), 13: ("princess", "angry"),
     }[number]
     bg = {"king": "#ffd27a", "hero": "#8fd0ff", "princess": "#ffb0d0"}[who]
-    rounded_rect(ctx, 6, 6, w - 12, h - 12, 22)
-    fill_lit(ctx, bg, 6, h - 6, width=3.5)
+    # A medallion at the right of the picture: its left part lies over the settings button, which
+    # stays clear.
+    r = min(h * 0.42, (w - PORTRAIT_CLEAR_LEFT) / 2 - 3)
+    cx, cy = w - r - 4, h * 0.5
+    ellipse(ctx, cx, cy, r, r)
+    fill_lit(ctx, bg, cy - r, cy + r, width=3.5)
     ctx.save()
-    rounded_rect(ctx, 6, 6, w - 12, h - 12, 22)
+    ellipse(ctx, cx, cy, r, r)
     ctx.clip()
     rnd = random.Random(number)
-    for _ in range(6):
-        sparkle(ctx, rnd.uniform(10, w - 10), rnd.uniform(10, h - 10), rnd.uniform(3, 6), a=0.6)
-    s = h * 0.36
-    bust(ctx, who, w * 0.5, h * 0.55, s, mood)
+    for _ in range(4):
+        sparkle(ctx, rnd.uniform(cx - r, cx + r), rnd.uniform(cy - r, cy + r), rnd.uniform(3, 5), a=0.6)
+    bust(ctx, who, cx, cy + r * 0.2, r * 0.9, mood)
     ctx.restore()
-    rounded_rect(ctx, 6, 6, w - 12, h - 12, 22)
+    ellipse(ctx, cx, cy, r, r)
     stroke_outline(ctx, 3.5)
 
 
@@ -161,9 +168,10 @@ def comment_box(ctx, w, h):
     ctx.set_source_rgba(*alpha(GOLD, 0.9))
     ctx.set_line_width(2.5)
     ctx.stroke()
-    polygon(ctx, [(60, 16), (80, 0), (100, 16)])
+    # The tail points up at the comment portrait's medallion.
+    polygon(ctx, [(115, 16), (135, 0), (155, 16)])
     fill_flat(ctx, (0.2, 0.12, 0.06, 0.82), width=3.5)
-    ctx.rectangle(57, 14, 46, 5)
+    ctx.rectangle(112, 14, 46, 5)
     ctx.set_source_rgba(0.2, 0.12, 0.06, 1)
     ctx.fill()
 
@@ -302,12 +310,17 @@ def tap_label(ctx, w, h, lang):
 
 
 def tap_bonus(ctx, w, h, lang):
-    star_path(ctx, w / 2, h / 2, h * 0.5, h * 0.32, 12, 0)
-    fill_lit(ctx, "#ff6a2a", 0, h, width=3)
-    rounded_rect(ctx, 10, h * 0.2, w - 20, h * 0.6, h * 0.3)
-    fill_lit(ctx, "#ffb400", h * 0.2, h * 0.8, width=3, strength=1.4)
-    text(ctx, word("tap_bonus", lang), w / 2, h / 2, h * 0.42, lang, outline="#b03a00", outline_width=6,
-         max_width=w - 40)
+    """The combo bonus badge. Its picture is centred just below the combo count, right of the
+    animation switch: the badge keeps to the lower right of it (left 44 and top 30 stay clear), so the
+    count and the switch stay whole."""
+    left, top = 44, 30
+    cx, cy, bh = (left + w - 4) / 2, (top + h - 2) / 2, h - 2 - top
+    star_path(ctx, cx, cy, bh * 0.62, bh * 0.42, 12, 0)
+    fill_lit(ctx, "#ff6a2a", top, h - 2, width=3)
+    rounded_rect(ctx, left, top + bh * 0.12, w - 4 - left, bh * 0.76, bh * 0.38)
+    fill_lit(ctx, "#ffb400", top + bh * 0.12, top + bh * 0.88, width=3, strength=1.4)
+    text(ctx, word("tap_bonus", lang), cx, cy, bh * 0.52, lang, outline="#b03a00", outline_width=5,
+         max_width=w - left - 24)
 
 
 # ---- visitors ---------------------------------------------------------------------------------------
