@@ -110,7 +110,8 @@ std::string_view trimTrailingSpaces(std::string_view s) {
 void breakParagraph(std::string_view paragraph, float maxWidth, const TextMeasure& measure,
                     bool breakAnywhere, std::vector<std::string>& lines) {
     if (maxWidth <= 0 || paragraph.empty() || measure(paragraph) <= maxWidth) {
-        lines.emplace_back(trimTrailingSpaces(paragraph));
+        // A line that is not broken keeps its trailing spaces: they pad a right-anchored text.
+        lines.emplace_back(paragraph);
         return;
     }
     std::vector<size_t> breaks = ruleBreaks(paragraph);
