@@ -135,29 +135,25 @@ def header(ctx, w, h):
 
 
 def header_right(ctx, w, h):
-    """A tab hanging from the header's right end: it carries the header's gold trim a little lower."""
-    r = h * 0.6
-    ctx.move_to(0, 0)
-    ctx.line_to(w, 0)
-    ctx.line_to(w, h - 6)
-    ctx.line_to(r + 10, h - 6)
-    ctx.curve_to(10, h - 6, 10, h - 6, 0, 0)
-    ctx.close_path()
-    g = cairo.LinearGradient(0, 0, 0, h)
-    g.add_color_stop_rgba(0, 0.12, 0.18, 0.45, 0.7)
-    g.add_color_stop_rgba(1, 0.06, 0.1, 0.32, 0.7)
-    ctx.set_source(g)
-    ctx.fill()
-    ctx.move_to(w, h - 6)
-    ctx.line_to(r + 10, h - 6)
-    ctx.curve_to(10, h - 6, 10, h - 6, 0, 0)
-    ctx.set_source_rgba(*rgb(GOLD))
-    ctx.set_line_width(4)
+    """Bunting hanging under the header's right end: a gold cord and small pennants, a festive touch
+    that holds nothing and so does not read as an empty slot."""
+    def cord(t):
+        # The cord sags between its two ends: (x, y) at t in [0, 1].
+        return w * t, 6 + math.sin(math.pi * t) * h * 0.22
+    ctx.move_to(*cord(0))
+    for i in range(1, 41):
+        ctx.line_to(*cord(i / 40))
+    ctx.set_source_rgba(*rgb(GOLD_SHADE))
+    ctx.set_line_width(3)
     ctx.stroke()
-    for x in (w - 24, w - 48):
-        star_path(ctx, x, h * 0.45, 6, 2.6)
-        ctx.set_source_rgba(1, 0.85, 0.3, 0.8)
-        ctx.fill()
+    colours = ("#e2574c", "#3fa9f5", "#ffcc33", "#6cc04a", "#ff8fc0")
+    pennants = 5
+    for i in range(pennants):
+        t0, t1 = (i + 0.15) / pennants, (i + 0.85) / pennants
+        (x0, y0), (x1, y1) = cord(t0), cord(t1)
+        tip = ((x0 + x1) / 2, max(y0, y1) + h * 0.5)
+        polygon(ctx, [(x0, y0), (x1, y1), tip])
+        fill_flat(ctx, colours[i % len(colours)], width=2)
 
 
 def comment_box(ctx, w, h):
