@@ -27,6 +27,9 @@ constexpr float CUT_IN_SLIDE_SECONDS = 0.3f;
 constexpr float CUT_IN_BELOW_TOP = 200;
 constexpr int LABEL_FONT_SIZE = 32;
 constexpr int LABEL_OUTLINE_WIDTH = 5;
+// The cut-in's text starts 50 in from its left edge and stops short of the portrait (and the marks
+// beside it) at its right end; a longer text is scaled down to this width.
+constexpr float LABEL_MAX_WIDTH = 350;
 
 // The screen dimmed and every touch beneath it blocked, as under a window.
 engine::LayerColor* createDimLayer() {
@@ -174,6 +177,7 @@ void Visitor::showCutIn(const std::string& picture, bool pictureFile, const std:
         label->setPosition(50, 40);
         label->setTextColor({255, 255, 255, 255});
         label->enableOutline({0, 0, 0, 255}, LABEL_OUTLINE_WIDTH);
+        label->setMaxWidth(LABEL_MAX_WIDTH);
         cutIn->addChild(label);
     }
     parent->addChild(cutIn, TAG, TAG);

@@ -2,6 +2,7 @@
 
 #include "engine/input/event_dispatcher.h"
 #include "engine/input/event_listener.h"
+#include "engine/nodes/menu.h"
 #include "game_world.h"
 #include "scenes/common/header.h"
 #include "scenes/common/modal.h"
@@ -107,6 +108,13 @@ TEST_F(BarTest, TheUnlockMarkIsAddedOnce) {
         marks += child->getTag() == UI::TAG_UNLOCK_MARK ? 1 : 0;
     }
     EXPECT_EQ(marks, 1);
+
+    // A locked shop button (the tutorial's) takes no mark.
+    bar->removeFromParent();
+    bar = addBar(&UI::showGameBtn);
+    static_cast<engine::Menu*>(bar->getChildByTag(UI::TAG_SHOP_BUTTON))->setEnabled(false);
+    bar->showUnlockMark();
+    EXPECT_EQ(bar->getChildByTag(UI::TAG_UNLOCK_MARK), nullptr);
 }
 
 TEST_F(BarTest, TheBarIsTallerOnTallerScreens) {

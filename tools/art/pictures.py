@@ -67,6 +67,10 @@ def hero_walk(ctx, w, h, step):
     cr.hero(ctx, w, h, step)
 
 
+# The comment portrait's left part that stays clear of drawing (the settings button lies under it).
+PORTRAIT_CLEAR_LEFT = 100
+
+
 def portrait(ctx, w, h, number):
     """The comment portraits: 01-07 the king, 08-10 the hero, 11-13 the princess, each with a mood."""
     who, mood = {
@@ -76,18 +80,21 @@ def portrait(ctx, w, h, number):
         11: ("princess", "happy"), 12: ("princess", "joy"), 13: ("princess", "angry"),
     }[number]
     bg = {"king": "#ffd27a", "hero": "#8fd0ff", "princess": "#ffb0d0"}[who]
-    rounded_rect(ctx, 6, 6, w - 12, h - 12, 22)
-    fill_lit(ctx, bg, 6, h - 6, width=3.5)
+    # A medallion at the right of the picture: its left part lies over the settings button, which
+    # stays clear.
+    r = min(h * 0.42, (w - PORTRAIT_CLEAR_LEFT) / 2 - 3)
+    cx, cy = w - r - 4, h * 0.5
+    ellipse(ctx, cx, cy, r, r)
+    fill_lit(ctx, bg, cy - r, cy + r, width=3.5)
     ctx.save()
-    rounded_rect(ctx, 6, 6, w - 12, h - 12, 22)
+    ellipse(ctx, cx, cy, r, r)
     ctx.clip()
     rnd = random.Random(number)
-    for _ in range(6):
-        sparkle(ctx, rnd.uniform(10, w - 10), rnd.uniform(10, h - 10), rnd.uniform(3, 6), a=0.6)
-    s = h * 0.36
-    bust(ctx, who, w * 0.5, h * 0.55, s, mood)
+    for _ in range(4):
+        sparkle(ctx, rnd.uniform(cx - r, cx + r), rnd.uniform(cy - r, cy + r), rnd.uniform(3, 5), a=0.6)
+    bust(ctx, who, cx, cy + r * 0.2, r * 0.9, mood)
     ctx.restore()
-    rounded_rect(ctx, 6, 6, w - 12, h - 12, 22)
+    ellipse(ctx, cx, cy, r, r)
     stroke_outline(ctx, 3.5)
 
 
@@ -128,29 +135,25 @@ def header(ctx, w, h):
 
 
 def header_right(ctx, w, h):
-    """A tab hanging from the header's right end: it carries the header's gold trim a little lower."""
-    r = h * 0.6
-    ctx.move_to(0, 0)
-    ctx.line_to(w, 0)
-    ctx.line_to(w, h - 6)
-    ctx.line_to(r + 10, h - 6)
-    ctx.curve_to(10, h - 6, 10, h - 6, 0, 0)
-    ctx.close_path()
-    g = cairo.LinearGradient(0, 0, 0, h)
-    g.add_color_stop_rgba(0, 0.12, 0.18, 0.45, 0.7)
-    g.add_color_stop_rgba(1, 0.06, 0.1, 0.32, 0.7)
-    ctx.set_source(g)
-    ctx.fill()
-    ctx.move_to(w, h - 6)
-    ctx.line_to(r + 10, h - 6)
-    ctx.curve_to(10, h - 6, 10, h - 6, 0, 0)
-    ctx.set_source_rgba(*rgb(GOLD))
-    ctx.set_line_width(4)
+    """Bunting hanging under the header's right end: a gold cord and small pennants, a festive touch
+    that holds nothing and so does not read as an empty slot."""
+    def cord(t):
+        # The cord sags between its two ends: (x, y) at t in [0, 1].
+        return w * t, 6 + math.sin(math.pi * t) * h * 0.22
+    ctx.move_to(*cord(0))
+    for i in range(1, 41):
+        ctx.line_to(*cord(i / 40))
+    ctx.set_source_rgba(*rgb(GOLD_SHADE))
+    ctx.set_line_width(3)
     ctx.stroke()
-    for x in (w - 24, w - 48):
-        star_path(ctx, x, h * 0.45, 6, 2.6)
-        ctx.set_source_rgba(1, 0.85, 0.3, 0.8)
-        ctx.fill()
+    colours = ("#e2574c", "#3fa9f5", "#ffcc33", "#6cc04a", "#ff8fc0")
+    pennants = 5
+    for i in range(pennants):
+        t0, t1 = (i + 0.15) / pennants, (i + 0.85) / pennants
+        (x0, y0), (x1, y1) = cord(t0), cord(t1)
+        tip = ((x0 + x1) / 2, max(y0, y1) + h * 0.5)
+        polygon(ctx, [(x0, y0), (x1, y1), tip])
+        fill_flat(ctx, colours[i % len(colours)], width=2)
 
 
 def comment_box(ctx, w, h):
@@ -161,9 +164,10 @@ def comment_box(ctx, w, h):
     ctx.set_source_rgba(*alpha(GOLD, 0.9))
     ctx.set_line_width(2.5)
     ctx.stroke()
-    polygon(ctx, [(60, 16), (80, 0), (100, 16)])
+    # The tail points up at the comment portrait's medallion.
+    polygon(ctx, [(115, 16), (135, 0), (155, 16)])
     fill_flat(ctx, (0.2, 0.12, 0.06, 0.82), width=3.5)
-    ctx.rectangle(57, 14, 46, 5)
+    ctx.rectangle(112, 14, 46, 5)
     ctx.set_source_rgba(0.2, 0.12, 0.06, 1)
     ctx.fill()
 
@@ -205,19 +209,26 @@ def plus_button(ctx, w, h):
 
 
 def promo_tile(ctx, w, h):
-    ui.tile(ctx, w, h, fill="#fff4fa", rim="#ff6fa0", r=26)
-    cx, cy, s = w / 2, h / 2 - 4, w * 0.5
-    rounded_rect(ctx, cx - s / 2, cy - s * 0.2, s, s * 0.62, 6)
-    fill_lit(ctx, "#3fa9f5", cy - s * 0.2, cy + s * 0.42, width=3)
-    rounded_rect(ctx, cx - s * 0.58, cy - s * 0.42, s * 1.16, s * 0.26, 6)
-    fill_lit(ctx, "#6ac8ff", cy - s * 0.42, cy - s * 0.16, width=3)
-    ctx.rectangle(cx - s * 0.08, cy - s * 0.42, s * 0.16, s * 0.84)
-    fill_flat(ctx, GOLD, width=2)
-    for side in (-1, 1):
-        ellipse(ctx, cx + side * s * 0.16, cy - s * 0.5, s * 0.16, s * 0.1)
-        fill_flat(ctx, GOLD, width=2)
-    sparkle(ctx, w * 0.8, h * 0.2, 9)
-    sparkle(ctx, w * 0.2, h * 0.75, 6)
+    """The tap area laid over the promoted app's picture, whose top sits 18 above this one's: a rim
+    that frames the lower part of the picture, open in the middle so that the ad shows through, and a
+    ribbon with a gift along the strip below it."""
+    ribbon = 22
+    rounded_rect(ctx, 4, 2, w - 8, h - ribbon - 4, 14)
+    ctx.set_source_rgba(*rgb("#ff6fa0"))
+    ctx.set_line_width(5)
+    ctx.stroke_preserve()
+    ctx.set_source_rgba(1, 1, 1, 0.9)
+    ctx.set_line_width(1.5)
+    ctx.stroke()
+    rounded_rect(ctx, 10, h - ribbon - 2, w - 20, ribbon, 8)
+    fill_lit(ctx, "#ff6fa0", h - ribbon - 2, h - 2, width=2)
+    cx, cy, s = w / 2, h - ribbon / 2 - 2, ribbon * 0.8
+    rounded_rect(ctx, cx - s / 2, cy - s * 0.25, s, s * 0.6, 3)
+    fill_lit(ctx, "#3fa9f5", cy - s * 0.25, cy + s * 0.35, width=1.5)
+    ctx.rectangle(cx - s * 0.08, cy - s * 0.25, s * 0.16, s * 0.6)
+    fill_flat(ctx, GOLD, width=1)
+    sparkle(ctx, w * 0.82, h - ribbon / 2 - 2, 5)
+    sparkle(ctx, w * 0.18, h - ribbon / 2 - 2, 5)
 
 
 def bottom_bar(ctx, w, h, scene):
@@ -295,12 +306,17 @@ def tap_label(ctx, w, h, lang):
 
 
 def tap_bonus(ctx, w, h, lang):
-    star_path(ctx, w / 2, h / 2, h * 0.5, h * 0.32, 12, 0)
-    fill_lit(ctx, "#ff6a2a", 0, h, width=3)
-    rounded_rect(ctx, 10, h * 0.2, w - 20, h * 0.6, h * 0.3)
-    fill_lit(ctx, "#ffb400", h * 0.2, h * 0.8, width=3, strength=1.4)
-    text(ctx, word("tap_bonus", lang), w / 2, h / 2, h * 0.42, lang, outline="#b03a00", outline_width=6,
-         max_width=w - 40)
+    """The combo bonus badge. Its picture is centred just below the combo count, right of the
+    animation switch: the badge keeps to the lower right of it (left 44 and top 30 stay clear), so the
+    count and the switch stay whole."""
+    left, top = 44, 30
+    cx, cy, bh = (left + w - 4) / 2, (top + h - 2) / 2, h - 2 - top
+    star_path(ctx, cx, cy, bh * 0.62, bh * 0.42, 12, 0)
+    fill_lit(ctx, "#ff6a2a", top, h - 2, width=3)
+    rounded_rect(ctx, left, top + bh * 0.12, w - 4 - left, bh * 0.76, bh * 0.38)
+    fill_lit(ctx, "#ffb400", top + bh * 0.12, top + bh * 0.88, width=3, strength=1.4)
+    text(ctx, word("tap_bonus", lang), cx, cy, bh * 0.52, lang, outline="#b03a00", outline_width=5,
+         max_width=w - left - 24)
 
 
 # ---- visitors ---------------------------------------------------------------------------------------

@@ -226,15 +226,19 @@ def draw_marker(cr, w, h):
 
 # Balloons: the bubble spans the top BUBBLE_BOTTOM units and the tail reaches down-left towards the left
 # speaker's head; the player mirrors the balloon for the right speaker. The text of the player sits from
-# 30 to 150 below the top, the marker from 170 to 200, both inside the bubble.
-BUBBLE_BOTTOM = 232
+# 30 to 150 below the top, the marker from 170 to 200, both inside the bubble. The speakers' heads
+# reach up into the balloon's lower part: the bubble ends above them and the tail stops
+# TAIL_CLEARANCE above the picture's bottom, where the tallest (the king's crown) begins.
+BUBBLE_BOTTOM = 212
+TAIL_CLEARANCE = 64
 
 
 def draw_balloon_normal(cr, w, h):
     fill = rgb("#ffffff")
     cr.move_to(150, BUBBLE_BOTTOM - 6)
-    cr.curve_to(140, 260, 128, 280, 110, h - 6)
-    cr.curve_to(160, 280, 190, 262, 210, BUBBLE_BOTTOM - 6)
+    tip = h - TAIL_CLEARANCE
+    cr.curve_to(140, BUBBLE_BOTTOM + 14, 128, tip - 8, 116, tip)
+    cr.curve_to(160, tip - 8, 190, BUBBLE_BOTTOM + 16, 210, BUBBLE_BOTTOM - 6)
     cr.close_path()
     rounded_rect(cr, 10, 8, w - 20, BUBBLE_BOTTOM - 8, 60)
     fill_bubble(cr, fill, h)
@@ -255,16 +259,23 @@ def fill_bubble(cr, fill, h):
 
 
 def draw_balloon_shout(cr, w, h):
+    # Spikes around a squarish oval (a superellipse), so that the text's corners, 80 in from the sides
+    # and 30 below the top, stay well inside the jagged outline.
     cx, cy = w / 2, (BUBBLE_BOTTOM + 8) / 2
     rx, ry = w / 2 - 12, (BUBBLE_BOTTOM - 8) / 2
-    spikes = 22
+    spikes = 26
+    power = 1 / 3
+
+    def squarish(value):
+        return math.copysign(abs(value) ** power, value)
+
     first = True
     for i in range(spikes * 2):
         a = math.pi * 2 * i / (spikes * 2)
-        k = 1.0 if i % 2 == 0 else 0.86
-        x, y = cx + math.cos(a) * rx * k, cy + math.sin(a) * ry * k
+        k = 1.0 if i % 2 == 0 else 0.9
+        x, y = cx + squarish(math.cos(a)) * rx * k, cy + squarish(math.sin(a)) * ry * k
         if 0.55 * math.pi < a < 0.75 * math.pi and i % 2 == 0:
-            x, y = 112, h - 6
+            x, y = 116, h - TAIL_CLEARANCE
         if first:
             cr.move_to(x, y)
             first = False
@@ -294,7 +305,7 @@ def draw_balloon_think(cr, w, h):
     cr.stroke_preserve()
     cr.set_source_rgb(1, 1, 1)
     cr.fill()
-    for x, y, r in ((150, 258, 14), (128, 284, 9)):
+    for x, y, r in ((150, BUBBLE_BOTTOM + 10, 12), (130, h - TAIL_CLEARANCE - 4, 8)):
         cr.new_sub_path()
         cr.arc(x, y, r, 0, 2 * math.pi)
         cr.set_source_rgb(1, 1, 1)
@@ -349,17 +360,19 @@ def draw_king(cr):
     cr.curve_to(HEAD_X + 40, HEAD_Y + 56, HEAD_X - 40, HEAD_Y + 56, HEAD_X - 70, HEAD_Y + 22)
     cr.close_path()
     fill_shaded(cr, fur, HEAD_Y, HEAD_Y + 110)
-    # crown
+    # crown: its points rise no higher than the hero's hair, so that the king stays clear of the tail
+    # of a balloon above him
     base = HEAD_Y - HEAD_R + 18
+    peak = 20
     cr.move_to(HEAD_X - 58, base + 14)
     for i, x in enumerate((-58, -40, -20, 0, 20, 40, 58)):
-        cr.line_to(HEAD_X + x, base - (46 if i % 2 == 1 else 14) + (0 if i % 2 else 14))
+        cr.line_to(HEAD_X + x, base - peak if i % 2 == 1 else base)
     cr.line_to(HEAD_X + 58, base + 14)
     cr.close_path()
-    fill_shaded(cr, gold, base - 46, base + 14)
+    fill_shaded(cr, gold, base - peak, base + 14)
     for x in (-40, 0, 40):
         cr.new_sub_path()
-        cr.arc(HEAD_X + x, base - 34, 6, 0, 2 * math.pi)
+        cr.arc(HEAD_X + x, base - peak + 10, 5, 0, 2 * math.pi)
         cr.set_source_rgba(*rgb("#e2574c"))
         cr.fill_preserve()
         outline(cr, 2)

@@ -160,13 +160,40 @@ void Label::setFontSize(float size) {
     styleChanged();
 }
 
+void Label::setMaxWidth(float width) {
+    width = std::max(width, 0.0f);
+    if (width != _maxWidth) {
+        _maxWidth = width;
+        styleChanged();
+    }
+}
+
+void Label::setMaxHeight(float height) {
+    height = std::max(height, 0.0f);
+    if (height != _maxHeight) {
+        _maxHeight = height;
+        styleChanged();
+    }
+}
+
+void Label::setLaidOutSize(const Size& size) {
+    _fitScale = 1;
+    if (_maxWidth > 0 && size.width > _maxWidth) {
+        _fitScale = _maxWidth / size.width;
+    }
+    if (_maxHeight > 0 && size.height * _fitScale > _maxHeight) {
+        _fitScale = _maxHeight / size.height;
+    }
+    setContentSize(Size(size.width * _fitScale, size.height * _fitScale));
+}
+
 void Label::styleChanged() {
     switch (_kind) {
         case Kind::TrueType: {
             _style.color = Color3B(_textColor.r, _textColor.g, _textColor.b);
             // The size is measured now (the game places labels by it); the pixels wait for the next draw.
             Size measured = render::TextRasterizer::getInstance().measure(_text, _style);
-            setContentSize(_text.empty() ? _style.dimensions : measured);
+            setLaidOutSize(_text.empty() ? _style.dimensions : measured);
             _textureStale = true;
             break;
         }
@@ -203,7 +230,7 @@ void Label::layoutBitmapFont() {
     _glyphs.clear();
     render::BitmapFont* font = _bitmapFont.get();
     if (!font) {
-        setContentSize(Size());
+        setLaidOutSize(Size());
         return;
     }
     auto advance = [font](std::string_view piece) {
@@ -263,7 +290,7 @@ void Label::layoutBitmapFont() {
         }
         placeLine(placed[i], widths[i], width);
     }
-    setContentSize(Size(width, height));
+    setLaidOutSize(Size(width, height));
 }
 
 void Label::layoutCharMap() {
@@ -271,7 +298,7 @@ void Label::layoutCharMap() {
     std::vector<char32_t> text = codePoints(_text);
     float w = static_cast<float>(_itemWidth);
     float h = static_cast<float>(_itemHeight);
-    setContentSize(Size(w * static_cast<float>(text.size()), h));
+    setLaidOutSize(Size(w * static_cast<float>(text.size()), h));
     if (!_charMap || _itemWidth <= 0 || _itemHeight <= 0) {
         return;
     }
@@ -293,18 +320,24 @@ void Label::draw(render::Renderer& renderer, const AffineTransform& nodeToWorld)
     if (opacity == 0) {
         return;
     }
+    const float fit = _fitScale;
+    auto fitted = [fit](const Rect& r) {
+        return Rect(r.origin.x * fit, r.origin.y * fit, r.size.width * fit, r.size.height * fit);
+    };
     if (_kind == Kind::TrueType) {
         if (render::Texture* texture = getTexture()) {
             Size size = texture->getContentSize();
             renderer.drawTexture(*texture, Rect(0, 0, size.width, size.height), nodeToWorld,
-                                 Rect(0, 0, size.width, size.height), Color4B(colour, opacity), false, false);
+                                 fitted(Rect(0, 0, size.width, size.height)), Color4B(colour, opacity), false,
+                                 false);
         }
         return;
     }
     Color4B tint(multiply(colour.r, _textColor.r), multiply(colour.g, _textColor.g),
                  multiply(colour.b, _textColor.b), multiply(opacity, _textColor.a));
     for (const Glyph& glyph : _glyphs) {
-        renderer.drawTexture(*glyph.texture, glyph.source, nodeToWorld, glyph.dest, tint, false, false);
+        renderer.drawTexture(*glyph.texture, glyph.source, nodeToWorld, fitted(glyph.dest), tint, false,
+                             false);
     }
 }
 

@@ -69,6 +69,16 @@ class Label : public Node {
     void setLineBreakWithoutSpace(bool breakWithoutSpace);
     void setFontSize(float size);
     float getFontSize() const { return _style.size; }
+    // The widest the label may be, in its own units: a text laid out wider is drawn scaled down
+    // uniformly to this width, and the content size is the scaled size, so the anchor keeps its
+    // place on the text. 0 (the default) sets no limit.
+    void setMaxWidth(float width);
+    float getMaxWidth() const { return _maxWidth; }
+    // The same for the height (a text of several lines); with both set the stricter one applies.
+    void setMaxHeight(float height);
+    float getMaxHeight() const { return _maxHeight; }
+    // The factor the text is drawn at: 1 unless a maximum size scales it down.
+    float getFitScale() const { return _fitScale; }
 
     // The TrueType label's texture, drawn now if the text or style changed; null for the other kinds
     // or empty text.
@@ -88,6 +98,8 @@ class Label : public Node {
     void layoutBitmapFont();
     void layoutCharMap();
     void placeLine(const std::vector<Glyph>& line, float lineWidth, float areaWidth);
+    // Sets the content size from the laid-out size, fitted into the maximum width.
+    void setLaidOutSize(const Size& size);
 
     Kind _kind = Kind::TrueType;
     std::string _text;
@@ -95,6 +107,9 @@ class Label : public Node {
     render::TextStyle _style;
     RefPtr<render::Texture> _texture;
     bool _textureStale = true;
+    float _maxWidth = 0;
+    float _maxHeight = 0;
+    float _fitScale = 1;
 
     RefPtr<render::BitmapFont> _bitmapFont;
     RefPtr<render::Texture> _charMap;

@@ -148,7 +148,8 @@ size_t lastFitting(const std::vector<size_t>& candidates, Fits fits) {
 void breakParagraph(std::string_view paragraph, float maxWidth, const TextMeasure& measure,
                     bool breakAnywhere, std::vector<std::string>& lines) {
     if (maxWidth <= 0 || paragraph.empty() || measure(paragraph) <= maxWidth) {
-        lines.emplace_back(trimTrailingSpaces(paragraph));
+        // A line that is not broken keeps its trailing spaces: they pad a right-anchored text.
+        lines.emplace_back(paragraph);
         return;
     }
     std::vector<size_t> breaks = ruleBreaks(paragraph);

@@ -18,7 +18,12 @@ namespace {
 constexpr float HEIGHT = 105;
 constexpr float TOP_MARGIN = 45;
 constexpr const char* NUMBER_FONT = "logotypegothic.fnt";
+// The two amounts may reach this close to the band's left edge, where they are scaled down to fit.
+constexpr float SIDE_MARGIN = 20;
+constexpr float INCOME_SCALE = 0.8f;
+constexpr float CAPTION_MAX_HEIGHT = 30;
 const engine::Color3B FEVER_YELLOW(255, 224, 82);
+const engine::Color4B CAPTION_OUTLINE(51, 31, 15, 255);
 
 }  // namespace
 
@@ -78,6 +83,7 @@ void Header::showCoinNum() {
     }
     label->setAnchorPoint(engine::Vec2(1, 1));
     label->setPosition(_origin.x + _visibleSize.width / 2 + 280, HEIGHT - 20);
+    label->setMaxWidth(label->getPositionX() - _origin.x - SIDE_MARGIN);
     addChild(label, TAG_COIN_LABEL, TAG_COIN_LABEL);
 }
 
@@ -103,11 +109,16 @@ void Header::showAddNum() {
         }
         label->setAnchorPoint(engine::Vec2(1, 0));
         label->setPosition(_origin.x + _visibleSize.width / 2 + 130, HEIGHT - 83);
-        label->setScale(0.8f);
+        label->setScale(INCOME_SCALE);
+        label->setMaxWidth((label->getPositionX() - _origin.x - SIDE_MARGIN) / INCOME_SCALE);
         addChild(label, TAG_INCOME_LABEL, TAG_INCOME_LABEL);
         if (auto* suffix = _translate->getLabel(_translate->getString("gsuffix"), 24)) {
             suffix->setPosition(_origin.x + _visibleSize.width / 2 + 220, HEIGHT - 70);
             suffix->setTextColor(engine::Color4B(255, 255, 255, 255));
+            // Ringed like the amounts, so that it reads over the band's pale clouds.
+            suffix->enableOutline(CAPTION_OUTLINE, 2);
+            // Centred between the two amounts' lines, it keeps below the coin total's line.
+            suffix->setMaxHeight(CAPTION_MAX_HEIGHT);
             addChild(suffix, TAG_SUFFIX_LABEL, TAG_SUFFIX_LABEL);
         }
     }
@@ -130,6 +141,6 @@ void Header::animFever() {
         return;
     }
     label->setColor(FEVER_YELLOW);
-    label->runAction(engine::Sequence::create(engine::ScaleTo::create(0.3f, 0.8f, 0.7f),
-                                              engine::ScaleTo::create(0.3f, 0.8f, 0.8f)));
+    label->runAction(engine::Sequence::create(engine::ScaleTo::create(0.3f, INCOME_SCALE, 0.7f),
+                                              engine::ScaleTo::create(0.3f, INCOME_SCALE, INCOME_SCALE)));
 }

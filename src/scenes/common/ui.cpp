@@ -228,6 +228,11 @@ void UI::showUnlockMark() {
     if (getChildByTag(TAG_UNLOCK_MARK)) {
         return;
     }
+    // A shop button locked (during the tutorial) offers nothing to look at.
+    if (const auto* shop = dynamic_cast<const engine::Menu*>(getChildByTag(TAG_SHOP_BUTTON));
+        shop && !shop->isEnabled()) {
+        return;
+    }
     if (auto* mark = engine::Sprite::createWithSpriteFrameName("mark_shop.png")) {
         mark->setPosition(310, barHeight() - 30);
         addChild(mark, TAG_UNLOCK_MARK, TAG_UNLOCK_MARK);

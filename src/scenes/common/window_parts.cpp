@@ -14,7 +14,15 @@ namespace window_parts {
 
 namespace {
 constexpr float SQUASH_STEP_SECONDS = 0.1f;
+const engine::Color4B CAUTION_RED(255, 0, 0, 255);
+const engine::Color4B CAUTION_RING(255, 255, 255, 255);
+constexpr int CAUTION_RING_WIDTH = 2;
 }  // namespace
+
+void markCaution(engine::Label* label) {
+    label->setTextColor(CAUTION_RED);
+    label->enableOutline(CAUTION_RING, CAUTION_RING_WIDTH);
+}
 
 engine::Vec2 visibleCentre() {
     auto* director = engine::Director::getInstance();

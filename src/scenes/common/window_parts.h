@@ -33,6 +33,9 @@ engine::Label* addKeyText(engine::Node* parent, const std::string& key, int size
                           float wrapWidth = 0,
                           engine::TextHAlignment alignment = engine::TextHAlignment::Left);
 
+// Marks a label as a caution: red text ringed in white, so that it reads on the frame's navy.
+void markCaution(engine::Label* label);
+
 // A sprite of the frame `name` at `position` with `anchor`, added to `parent`.
 void addPicture(engine::Node* parent, const std::string& name, const engine::Vec2& position,
                 const engine::Vec2& anchor = engine::Vec2(0.5f, 0.5f));

@@ -30,6 +30,13 @@ std::string areaFrame(const char* prefix, int area, const char* suffix) {
     return name;
 }
 
+// What a row's texts may take: the name ends at the row's centre and the income at 300 right of it,
+// so the income keeps a gap of 10 from the name and the name 20 from the left edge; the count stays
+// clear of the area picture's face.
+constexpr float ROW_INCOME_WIDTH = 290;
+constexpr float ROW_NAME_WIDTH = 300;
+constexpr float ROW_COUNT_WIDTH = 110;
+
 // Monster j of a row layout starts the next row at these indices (row i ends at ROW_ENDS[i]).
 int rowEnd(int row) {
     static constexpr int ROW_ENDS[] = {4, 10, 21, 32, 46};
@@ -79,13 +86,16 @@ void Game::showAreaUIVer() {
 
         if (auto* income = _translate->getLabel(_data->getFormatAddNum(a) + " /秒", 32)) {
             income->enableOutline(engine::Color4B(0, 0, 0, 255), 5);
+            income->setMaxWidth(ROW_INCOME_WIDTH);
             place(income, engine::Vec2(1, 1), centre + 300, rowCentre + 90, TAG_AREA_INCOME + a);
         }
         auto* count = engine::Label::createWithCharMap(std::to_string(_data->getAreaNum(a)), "number03.png",
                                                        68, 100, ',');
+        count->setMaxWidth(ROW_COUNT_WIDTH);
         place(count, engine::Vec2(1, 1), centre - 70, rowCentre - 15, TAG_AREA_COUNT + a);
         if (auto* name = _translate->getLabel(_data->getAreaName(a), 36)) {
             name->setMaxLineWidth(300);
+            name->setMaxWidth(ROW_NAME_WIDTH);
             name->enableOutline(engine::Color4B(0, 0, 0, 255), 5);
             place(name, engine::Vec2(1, 1), centre, rowCentre + 90, TAG_AREA_NAME + a);
         }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <vector>
 
 #include "characters/coin.h"
@@ -44,6 +45,11 @@ namespace {
 constexpr float SETTINGS_TRANSITION_SECONDS = 0.5f;
 constexpr float TUTORIAL_POLL_SECONDS = 0.3f;
 constexpr float WALKER_SECONDS = 0.3f;
+// Walkers set off one behind another; each keeps to one of a few lanes a little above or below the
+// path, at one of a few sizes (the two cycles run out of step), so that a crowd of one monster reads
+// as a crowd and not as one picture repeated.
+constexpr float WALKER_LANES[] = {0, -14, 8, -6, 14};
+constexpr float WALKER_SIZES[] = {1.0f, 0.82f, 0.92f};
 constexpr float OWL_RETRY_SECONDS = 10;
 
 void lockMenu(engine::Node* menu) {
@@ -278,7 +284,9 @@ void Game::update(float dt) {
     if (_data->getTutorialState() >= tutorial_state::FIRST_WITH_WALKERS && _walkerTimer > WALKER_SECONDS) {
         if (auto* walker = Monster::create()) {
             addChild(walker, TAG_WALKER, TAG_WALKER);
-            walker->setPosition(centreX() + 230, top() - 406);
+            const unsigned n = _walkerNumber++;
+            walker->setPosition(centreX() + 230, top() - 406 + WALKER_LANES[n % std::size(WALKER_LANES)]);
+            walker->setScale(WALKER_SIZES[n % std::size(WALKER_SIZES)]);
             walker->move();
             _walkerTimer = 0;
         }

@@ -163,6 +163,8 @@ class Game : public engine::Layer {
     Header* _header = nullptr;
     float _owlTimer = 0;
     float _walkerTimer = 0;
+    // Walkers sent so far: it chooses each one's lane and size.
+    unsigned _walkerNumber = 0;
     float _tutorialTimer = 0;
     int _tapCount = 0;
     int _tapComboCount = 0;

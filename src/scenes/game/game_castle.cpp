@@ -20,6 +20,7 @@
 #include "state/data_manager.h"
 #include "state/medal_manager.h"
 #include "state/tutorial_state.h"
+#include "state/utils.h"
 
 namespace {
 
@@ -33,6 +34,9 @@ constexpr int TAPPING_TUTORIAL_TAPS = 14;
 constexpr int SILENT_TAPS_AFTER_BONUS = 7;
 constexpr uint64_t MAX_BONUS_COINS = 100;
 constexpr int FEVER_TAP_COINS = 20;
+// The floating tap value: how far it rises as it fades, and its margin to the screen's sides.
+constexpr float TAP_POINT_RISE = 100;
+constexpr float TAP_POINT_MARGIN = 20;
 
 engine::Node* removeAfter(engine::Node* node, float seconds) {
     node->runAction(
@@ -158,17 +162,24 @@ void Game::showTapNum() {
 
 void Game::showTapPoint(uint64_t value) {
     MedalManager::getInstance()->castleTapPoint(value);
-    auto* label = _translate->getLabel("+" + std::to_string(value), 32);
+    auto* label = _translate->getLabel("+" + Utils::formatNumber(value), 32);
     if (!label) {
         return;
     }
     label->setPosition(_origin.x + _visibleSize.width / 2, _visibleSize.height / 2 + 370);
+    label->setMaxWidth(_visibleSize.width - 2 * TAP_POINT_MARGIN);
     label->setTextColor(engine::Color4B(255, 255, 255, 255));
     label->enableOutline(engine::Color4B(0, 0, 0, 255), 5);
     addChild(label, TAG_TAP_POINT, TAG_TAP_POINT);
+    // The value rises by up to 100 and stops under the header, whose amounts it would cover.
+    float rise = TAP_POINT_RISE;
+    if (const engine::Node* header = getChildByTag(TAG_HEADER)) {
+        const float room = header->getPositionY() - label->getBoundingBox().getMaxY();
+        rise = std::clamp(room, 0.0f, TAP_POINT_RISE);
+    }
     label->runAction(
         engine::Sequence::create(engine::Spawn::create(engine::FadeOut::create(0.5f),
-                                                       engine::MoveBy::create(0.5f, engine::Vec2(0, 100))),
+                                                       engine::MoveBy::create(0.5f, engine::Vec2(0, rise))),
                                  engine::RemoveSelf::create()));
 }
 

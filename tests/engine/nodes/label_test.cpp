@@ -131,6 +131,54 @@ TEST_F(LabelTest, CharacterMapPlacesCellsInTextOrder) {
     expectAt(15, 12, BLACK, "shorter text");
 }
 
+TEST_F(LabelTest, AMaximumWidthScalesTheTextDownAboutItsAnchor) {
+    writePng("digits.png", cellStrip({RED, GREEN, BLUE}, 4, 6));
+    Label* label = Label::createWithCharMap("012", "digits.png", 4, 6, '0');
+    label->setAnchorPoint({1, 1});
+    label->setPosition(30, 30);
+    label->setMaxWidth(20);
+    EXPECT_EQ(label->getContentSize(), Size(12, 6)) << "narrower than the limit: drawn as it is";
+    EXPECT_EQ(label->getFitScale(), 1);
+
+    label->setMaxWidth(6);
+    EXPECT_EQ(label->getContentSize(), Size(6, 3)) << "half as wide, half as high";
+    EXPECT_EQ(label->getBoundingBox(), Rect(24, 27, 6, 3)) << "the top right corner stays at the anchor";
+    drawAlone(label);
+    expectAt(24, 28, RED, "'0' scaled");
+    expectAt(26, 28, GREEN, "'1' scaled");
+    expectAt(29, 29, BLUE, "'2' scaled");
+    expectAt(30, 28, BLACK, "right of the anchor");
+    expectAt(23, 28, BLACK, "left of the fitted text");
+    expectAt(25, 26, BLACK, "below the fitted text");
+
+    label->setString("0");
+    EXPECT_EQ(label->getContentSize(), Size(4, 6)) << "a shorter text fits again unscaled";
+    label->setString("0120");
+    EXPECT_FLOAT_EQ(label->getContentSize().width, 6);
+    label->setMaxWidth(0);
+    EXPECT_EQ(label->getContentSize(), Size(16, 6)) << "0 lifts the limit";
+    label->setMaxHeight(3);
+    EXPECT_EQ(label->getContentSize(), Size(8, 3)) << "a maximum height scales the same way";
+    label->setMaxWidth(4);
+    EXPECT_EQ(label->getContentSize(), Size(4, 1.5f)) << "the stricter limit applies";
+    label->setMaxWidth(0);
+    label->setMaxHeight(0);
+
+    // A TrueType label keeps its centre and fits its outlined texture into the width.
+    Label* text = Label::createWithSystemFont("WWWWWWWWWW", "Roboto", 20);
+    text->enableOutline({255, 0, 0, 255}, 2);
+    text->setPosition(32, 32);
+    ASSERT_GT(text->getContentSize().width, 40);
+    text->setMaxWidth(40);
+    EXPECT_FLOAT_EQ(text->getContentSize().width, 40);
+    drawAlone(text);
+    Rect drawn = boundsOf([](const Pixel& p) { return p[0] > 128; });
+    ASSERT_GT(drawn.size.width, 30);
+    EXPECT_GE(drawn.getMinX(), 12);
+    EXPECT_LE(drawn.getMaxX(), 52);
+    EXPECT_NEAR(drawn.getMidX(), 32, 2);
+}
+
 TEST_F(LabelTest, BitmapFontPlacesGlyphsByOffsetsAdvanceAndKerning) {
     render::RgbaImage page = cellStrip({RED, GREEN, BLACK, BLACK}, 4, 6);
     std::filesystem::create_directories(dir + "/fonts");

@@ -34,6 +34,8 @@ TEST(LineBreaking, FollowsEastAsianAndLatinRules) {
         {"dos\r\nline", 0, false, {"dos", "line"}},
         {"the quick brown fox", 10, false, {"the quick", "brown fox"}},
         {"trailing spaces   here", 16, false, {"trailing spaces", "here"}},
+        {"SKIP  ", 0, false, {"SKIP  "}},
+        {"SKIP  ", 10, false, {"SKIP  "}},
         {"abcdefghijkl mn", 5, false, {"abcde", "fghij", "kl mn"}},
         // Japanese: at most four a line; 。 and 」 never start one, 「 never ends one.
         {"あいうえ。かき", 4, false, {"あいう", "え。かき"}},

@@ -162,18 +162,31 @@ TEST_F(CastleTapTest, TheFifteenthTapInTheTappingTutorialStepMovesTheTutorialOn)
     EXPECT_EQ(data->getTutorialState(), 5);
 }
 
-TEST_F(CastleTapTest, TheFloatingValueRisesFadesAndGoes) {
+TEST_F(CastleTapTest, TheFloatingValueRisesFadesAndGoesUnderTheHeader) {
     enterCastle();
     tapCastle();
     auto* label = static_cast<engine::Label*>(game->getChildByTag(Game::TAG_TAP_POINT));
     ASSERT_NE(label, nullptr);
     EXPECT_EQ(label->getString(), "+1");
     const float startY = label->getPositionY();
+    const float headerBottom = game->getChildByTag(Game::TAG_HEADER)->getPositionY();
+    const float room = headerBottom - label->getBoundingBox().getMaxY();
+    ASSERT_GT(room, 0);
+    ASSERT_LT(room, 100) << "the full rise of 100 would reach into the header";
     run(0.25);
-    EXPECT_NEAR(label->getPositionY() - startY, 50, 5);
+    EXPECT_NEAR(label->getPositionY() - startY, room / 2, 2);
     EXPECT_LT(label->getOpacity(), 200);
-    run(0.3);
+    run(0.24);
+    EXPECT_GT(label->getPositionY() - startY, room * 0.9f);
+    EXPECT_LE(label->getBoundingBox().getMaxY(), headerBottom + 0.01f);
+    run(0.06);
     EXPECT_EQ(game->getChildByTag(Game::TAG_TAP_POINT), nullptr);
+
+    // Amounts are grouped as everywhere else.
+    game->showTapPoint(3000000);
+    label = static_cast<engine::Label*>(game->getChildByTag(Game::TAG_TAP_POINT));
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->getString(), "+3,000,000");
 }
 
 }  // namespace

@@ -1,3 +1,5 @@
+#include <cmath>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -219,6 +221,32 @@ TEST_F(GameTest, TheHeroAndWalkingMonstersAppearFromTheTutorialsEleventhStep) {
         run(0.1);
         EXPECT_EQ(countTagged(game, Game::TAG_WALKER), c.walkers ? 1 : 0) << c.state;
     }
+}
+
+TEST_F(GameTest, WalkersOfOneMonsterSetOffEveryThirdOfASecondInVariedLanesAndSizes) {
+    enterCastle({{"_areaNum0", 1}});
+    run(4.1);
+    std::vector<const engine::Node*> walkers;
+    for (const engine::Node* child : game->getChildren()) {
+        if (child->getTag() == Game::TAG_WALKER) {
+            walkers.push_back(child);
+        }
+    }
+    // One every 0.3 s, each walking 4.2 s: thirteen on the field.
+    EXPECT_EQ(walkers.size(), 13u);
+    std::set<std::pair<float, float>> looks;
+    int sideBySide = 0;
+    for (size_t i = 0; i < walkers.size(); ++i) {
+        // Lane and size, the bobbing (up to 5) left out.
+        const float lane = std::round(walkers[i]->getPositionY() / 2);
+        looks.insert({std::round(walkers[i]->getScale() * 100), lane});
+        if (i > 0 && walkers[i]->getScale() == walkers[i - 1]->getScale() &&
+            std::fabs(walkers[i]->getPositionY() - walkers[i - 1]->getPositionY()) < 6) {
+            ++sideBySide;
+        }
+    }
+    EXPECT_GE(looks.size(), 5u) << "a crowd of one monster shows several lanes and sizes";
+    EXPECT_EQ(sideBySide, 0) << "no two walkers in a row share lane and size";
 }
 
 TEST_F(GameTest, AChangedIncomeIsShownInTheAreaRowsOnTheNextFrame) {

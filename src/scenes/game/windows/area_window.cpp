@@ -32,6 +32,9 @@ namespace {
 
 constexpr float CLOSE_STEP_SECONDS = 0.1f;
 constexpr float HINT_BLINK_SECONDS = 0.5f;
+constexpr float DESCRIPTION_MAX_HEIGHT = 130;
+// The price runs from 170 left of the window's centre to 30 inside its right edge.
+constexpr float PRICE_MAX_WIDTH = 415;
 constexpr float STORY_DELAY_SECONDS = 4;
 const engine::Color3B WHITE(255, 255, 255);
 
@@ -111,6 +114,8 @@ void AreaWindow::addContent() {
         description->setAnchorPoint(engine::Vec2(0, 1));
         description->setPosition(cx - 220, cy - 20);
         description->setMaxLineWidth(450);
+        // Its lines end above the action button (90 high at cy - 200), whatever the language's line height.
+        description->setMaxHeight(DESCRIPTION_MAX_HEIGHT);
         addChild(description, 0);
     }
 
@@ -141,6 +146,7 @@ void AreaWindow::addContent() {
     price->setColor(WHITE);
     price->setAnchorPoint(engine::Vec2(0, 0));
     price->setPosition(cx - 170, cy + 40);
+    price->setMaxWidth(PRICE_MAX_WIDTH);
     addChild(price, TAG_PRICE, TAG_PRICE);
     if (auto* coin = Coin::create()) {
         coin->setPosition(cx - 200, cy + 57);

@@ -8,7 +8,6 @@
 
 namespace {
 const engine::Color4B WHITE(255, 255, 255, 255);
-const engine::Color4B RED(255, 0, 0, 255);
 }  // namespace
 
 LoginBonusWindow* LoginBonusWindow::show(engine::Node* parent, TazuAdManager* ads) {
@@ -43,7 +42,7 @@ void LoginBonusWindow::addContent() {
     addKeyText(this, "loginBonusText", 32, c + engine::Vec2(-220, -80), engine::Vec2(0, 0), 450);
     if (auto* caution =
             addKeyText(this, "itemCaution", 22, c + engine::Vec2(-220, -150), engine::Vec2(0, 0))) {
-        caution->setTextColor(RED);
+        window_parts::markCaution(caution);
     }
     window_parts::addButton(this, "btn_ok.png", c + engine::Vec2(0, -200), [this](engine::Ref*) { tapOk(); });
 }

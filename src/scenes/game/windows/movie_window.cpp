@@ -9,7 +9,6 @@
 
 namespace {
 const engine::Color4B WHITE(255, 255, 255, 255);
-const engine::Color4B RED(255, 0, 0, 255);
 }  // namespace
 
 MovieWindow* MovieWindow::show(engine::Node* parent) {
@@ -43,7 +42,7 @@ void MovieWindow::addContent() {
                engine::TextHAlignment::Center);
     if (auto* caution =
             addKeyText(this, "rewardCaution", 22, c + engine::Vec2(-220, -100), engine::Vec2(0, 0))) {
-        caution->setTextColor(RED);
+        window_parts::markCaution(caution);
     }
     window_parts::addButton(this, "btn_item.png", c + engine::Vec2(0, -170),
                             [this](engine::Ref*) { tapWatch(); });

@@ -6,7 +6,6 @@
 
 namespace {
 const engine::Color4B WHITE(255, 255, 255, 255);
-const engine::Color4B RED(255, 0, 0, 255);
 }  // namespace
 
 RewardWindow* RewardWindow::show(engine::Node* parent, int kind) {
@@ -55,7 +54,7 @@ void RewardWindow::addContent() {
     addKeyText(this, fever ? "feverDeskliption" : "sheldDeskliption", 32, c, engine::Vec2(0.5f, 1), 450);
     if (auto* caution =
             addKeyText(this, "itemCaution", 22, c + engine::Vec2(-220, -150), engine::Vec2(0, 0))) {
-        caution->setTextColor(RED);
+        window_parts::markCaution(caution);
     }
     window_parts::addButton(this, "btn_ok.png", c + engine::Vec2(0, -200), [this](engine::Ref*) { tapOk(); });
 }
