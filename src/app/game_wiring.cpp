@@ -7,7 +7,7 @@
 #include "engine/platform/file_service.h"
 #include "engine/platform/user_settings.h"
 #include "engine/render/sprite_frame_cache.h"
-#include "services/native_code_launcher.h"
+#include "services/platform_host.h"
 #include "services/state_bridge.h"
 #include "state/data_manager.h"
 
@@ -45,8 +45,8 @@ GameWiring::GameWiring(const PlatformParts& parts)
     auto& files = engine::platform::FileService::getInstance();
     files.setSearchPaths({parts.assetDir});
     files.setWritablePath(parts.writablePath);
-    engine::platform::setUserSettings(parts.settings);
-    NativeCodeLauncher::setHost(parts.host);
+    engine::platform::UserSettings::setInstance(parts.settings);
+    PlatformHost::setInstance(parts.host);
     engine::platform::AudioEngine::setInstance(parts.audio);
 
     DataManager::Environment environment;
@@ -65,8 +65,8 @@ GameWiring::GameWiring(const PlatformParts& parts)
 }
 
 GameWiring::~GameWiring() {
-    NativeCodeLauncher::setHost(nullptr);
-    engine::platform::setUserSettings(nullptr);
+    PlatformHost::setInstance(nullptr);
+    engine::platform::UserSettings::setInstance(nullptr);
     engine::platform::AudioEngine::setInstance(nullptr);
     engine::platform::Device::setOpenURLHandler({});
 }

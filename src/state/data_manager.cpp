@@ -14,6 +14,7 @@
 
 #include "engine/base/log.h"
 #include "engine/base/missing_assets.h"
+#include "engine/base/service.h"
 #include "state/coin_math.h"
 #include "state/utils.h"
 
@@ -209,8 +210,6 @@ bool fileExists(const std::string& path) {
 
 }  // namespace
 
-DataManager* DataManager::m_mySingleton = nullptr;
-
 DataManager::DataManager(Environment environment)
     : _writablePath(std::move(environment.writablePath)),
       _clock(environment.clock),
@@ -237,8 +236,23 @@ DataManager::DataManager(Environment environment)
 
 DataManager::~DataManager() = default;
 
+namespace {
+// Never destroyed: screens still being torn down at exit may ask for the state.
+engine::ServiceSlot<DataManager>& slot() {
+    static auto* slot = new engine::ServiceSlot<DataManager>([] {
+        if (!pendingEnvironment()) {
+            engine::log::warning("DataManager created without an environment; saving to the current folder");
+        }
+        auto made = std::make_unique<DataManager>(pendingEnvironment().value_or(DataManager::Environment{}));
+        pendingEnvironment().reset();
+        return made;
+    });
+    return *slot;
+}
+}  // namespace
+
 void DataManager::setEnvironment(Environment environment) {
-    if (m_mySingleton) {
+    if (slot().peek()) {
         engine::log::error("DataManager::setEnvironment after the instance was created; ignored");
         return;
     }
@@ -246,14 +260,16 @@ void DataManager::setEnvironment(Environment environment) {
 }
 
 DataManager* DataManager::getInstance() {
-    if (!m_mySingleton) {
-        if (!pendingEnvironment()) {
-            engine::log::warning("DataManager created without an environment; saving to the current folder");
-        }
-        m_mySingleton = new DataManager(pendingEnvironment().value_or(Environment{}));
-        pendingEnvironment().reset();
-    }
-    return m_mySingleton;
+    return &slot().get();
+}
+
+void DataManager::setInstance(DataManager* instance) {
+    slot().install(instance);
+}
+
+void DataManager::resetInstance() {
+    slot().reset();
+    pendingEnvironment().reset();
 }
 
 std::string DataManager::getSaveFilePath() const {

@@ -79,6 +79,13 @@ class DataManager {
     static void setEnvironment(Environment environment);
     // The process-wide instance, created (and loaded) on the first call and never destroyed.
     static DataManager* getInstance();
+    // Installs `instance` (borrowed; it must outlive its use) in place of the built-in one; null goes
+    // back to the built-in one.
+    static void setInstance(DataManager* instance);
+    // Drops the installed and the built-in instance and the environment; the next getInstance makes a
+    // fresh one from the environment set after this call. MedalManager works on the instance it was
+    // made with: reset it too. For tests.
+    static void resetInstance();
 
     // Reads the save file into the fields; the constructor runs it. An unreadable file counts as no
     // file, and is kept aside as BROKEN_SAVE_FILE_NAME before the first new save replaces it.
@@ -365,6 +372,4 @@ class DataManager {
     bool _rewardShildFlg = false;
     bool _rewardFeverFlg = false;
     engine::platform::PlistValue _nameDict;
-
-    static DataManager* m_mySingleton;
 };

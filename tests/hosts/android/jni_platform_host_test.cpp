@@ -141,11 +141,11 @@ class JniHostTest : public testing::Test {
         _standIn.withString("setThrowFrom", "");
         _standIn.withString("setExternalPath", "/sdcard/Android/data/com.coinkeep.game/files/");
         _standIn.countUncollected();
-        NativeCodeLauncher::setHost(&_host);
+        PlatformHost::setInstance(&_host);
         MainThreadQueue::getInstance().runPending();
     }
     void TearDown() override {
-        NativeCodeLauncher::setHost(nullptr);
+        PlatformHost::setInstance(nullptr);
         MainThreadQueue::getInstance().runPending();
         NativeCodeLauncher::didCompleteShowMovie();  // empties the pending slot for the next test
         EXPECT_FALSE(javaEnv()->ExceptionCheck());
@@ -248,7 +248,7 @@ TEST_F(JniHostTest, MissingOrMismatchedMethodsAnswerDefaults) {
          {"com/coinkeep/game/BareHost", "com/coinkeep/game/WrongHost", "com/coinkeep/game/Absent"}) {
         JniPlatformHost host(javaVm(), javaEnv(), classPath);
         EXPECT_FALSE(javaEnv()->ExceptionCheck()) << classPath;
-        NativeCodeLauncher::setHost(&host);
+        PlatformHost::setInstance(&host);
         NativeCodeLauncher::setLocalNotification("text", 1, 2);
         NativeCodeLauncher::cancelLocalNotification(2);
         NativeCodeLauncher::showReview("com.coinkeep.game");
@@ -262,7 +262,7 @@ TEST_F(JniHostTest, MissingOrMismatchedMethodsAnswerDefaults) {
         EXPECT_EQ(NativeCodeLauncher::getExternalPath(), "") << classPath;
         NativeCodeLauncher::didCompleteShowMovie();
         EXPECT_FALSE(javaEnv()->ExceptionCheck()) << classPath;
-        NativeCodeLauncher::setHost(&_host);
+        PlatformHost::setInstance(&_host);
     }
     EXPECT_EQ(StandIn("com/coinkeep/game/WrongHost").callStaticInt("getCalled"), 0);
     EXPECT_EQ(_standIn.takeCalls(), Lines{});
