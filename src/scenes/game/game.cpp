@@ -21,7 +21,6 @@
 #include "engine/render/texture_cache.h"
 #include "engine/scene/director.h"
 #include "engine/scene/scene.h"
-#include "engine/scene/transition_scene.h"
 #include "scenes/common/header.h"
 #include "scenes/common/ui.h"
 #include "scenes/game/tazu_banner.h"
@@ -30,6 +29,7 @@
 #include "scenes/game/windows/movie_window.h"
 #include "scenes/game/windows/reward_window.h"
 #include "scenes/game/windows/tazu_popup_window.h"
+#include "scenes/scene_flow.h"
 #include "services/audio_manager.h"
 #include "services/native_code_launcher.h"
 #include "services/translate_manager.h"
@@ -37,7 +37,6 @@
 
 namespace {
 
-constexpr float SETTINGS_TRANSITION_SECONDS = 0.5f;
 constexpr float TUTORIAL_POLL_SECONDS = 0.3f;
 constexpr float WALKER_SECONDS = 0.3f;
 constexpr float OWL_RETRY_SECONDS = 10;
@@ -46,11 +45,6 @@ constexpr float OWL_RETRY_SECONDS = 10;
 constexpr int LAST_LOCKED_TUTORIAL_STATE = 25;
 // Walkers and the hero appear from this tutorial state on.
 constexpr int WALKER_TUTORIAL_STATE = 11;
-
-std::function<engine::Scene*()>& settingsSceneFactory() {
-    static std::function<engine::Scene*()> factory;
-    return factory;
-}
 
 void lockMenu(engine::Node* menu) {
     if (auto* locked = dynamic_cast<engine::Menu*>(menu)) {
@@ -74,10 +68,6 @@ Game* Game::create() {
     return engine::createNode(new Game());
 }
 
-void Game::setSettingsSceneFactory(std::function<engine::Scene*()> factory) {
-    settingsSceneFactory() = std::move(factory);
-}
-
 bool Game::init() {
     if (!engine::Layer::init()) {
         return false;
@@ -86,7 +76,7 @@ bool Game::init() {
     auto* keys = engine::EventListenerKeyboard::create();
     keys->onKeyReleased = [](engine::KeyCode key, engine::Event*) {
         if (key == engine::KeyCode::Back) {
-            engine::Director::getInstance()->end();
+            SceneFlow::quit();
         }
     };
     getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, this);
@@ -208,10 +198,7 @@ void Game::showSettingBtn() {
     selected->setColor(engine::Color3B::GRAY);
     auto* item = engine::MenuItemSprite::create(normal, selected, [](engine::Ref*) {
         AudioManager::getInstance()->playSE("btn.mp3");
-        if (settingsSceneFactory()) {
-            engine::Director::getInstance()->replaceScene(
-                engine::TransitionMoveInB::create(SETTINGS_TRANSITION_SECONDS, settingsSceneFactory()()));
-        }
+        SceneFlow::toSettings();
     });
     item->setPosition(centreX() - 270, _visibleSize.height - 270);
     auto* menu = engine::Menu::create(item);

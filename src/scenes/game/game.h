@@ -71,9 +71,6 @@ class Game : public engine::Layer {
     // A new scene holding a new castle screen; called by the loading scene and the bottom bar.
     static engine::Scene* createScene();
     static Game* create();
-    // The settings screen lives above this library; the application installs how to build it. Until
-    // then the settings button only answers with its sound.
-    static void setSettingsSceneFactory(std::function<engine::Scene*()> factory);
 
     bool init() override;
     void update(float dt) override;
