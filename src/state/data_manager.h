@@ -315,7 +315,9 @@ class DataManager {
     static constexpr int NO_INNER = INT32_MIN;
     const engine::platform::PlistValue* nameEntry(const char* key, int index, int inner) const;
     std::string nameText(const char* key, int index, int inner, bool convertLineBreaks) const;
+    // Reads the fields of the save file's table (save_fields.cpp) that `dict` holds.
     void readFields(const engine::platform::PlistValue::Dict& dict);
+    friend struct SaveFields;
     bool keepBrokenSave();
 
     std::unique_ptr<engine::Clock> _ownClock;
