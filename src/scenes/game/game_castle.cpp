@@ -151,7 +151,7 @@ void Game::showTapNum() {
 
 void Game::showTapPoint(uint64_t value) {
     MedalManager::getInstance()->castleTapPoint(value);
-    auto* label = _translate->getLabel("+" + std::to_string(value), 32);
+    auto* label = _translate->getLabel(std::string("+").append(std::to_string(value)), 32);
     if (!label) {
         return;
     }
