@@ -71,7 +71,7 @@ GameWiring::~GameWiring() {
     engine::platform::Device::setOpenURLHandler({});
 }
 
-void GameWiring::addSheets(std::initializer_list<const char*> sheets) {
+void GameWiring::addSheets(const std::vector<const char*>& sheets) {
     auto& frames = engine::render::SpriteFrameCache::getInstance();
     for (const char* sheet : sheets) {
         frames.addSpriteFramesWithFile(sheet);

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <initializer_list>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/render/texture_archive.h"
 
@@ -55,7 +55,7 @@ class GameWiring {
     // The key that decrypts this build's sprite sheets.
     const engine::render::ArchiveKey& getArchiveKey() const { return _archiveKey; }
     // Loads the named sheets into the frame cache, as the start sequence loads them.
-    static void addSheets(std::initializer_list<const char*> sheets);
+    static void addSheets(const std::vector<const char*>& sheets);
 
   private:
     engine::render::ArchiveKey _archiveKey{};

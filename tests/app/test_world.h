@@ -64,9 +64,7 @@ class TestWorld : public ::testing::Environment {
         std::string error;
         ASSERT_TRUE(GameWiring::check(parts, error)) << error;
         _wiring = std::make_unique<GameWiring>(parts);
-        for (const char* sheet : _sheets) {
-            GameWiring::addSheets({sheet});
-        }
+        GameWiring::addSheets(_sheets);
     }
     void TearDown() override {
         _wiring.reset();
