@@ -7,19 +7,16 @@
 #include <string>
 
 #include "app/app_delegate.h"
+#include "app/game_wiring.h"
 #include "engine/base/clock.h"
 #include "engine/base/random.h"
 #include "engine/platform/audio/null/null_audio_engine.h"
-#include "engine/platform/audio_engine.h"
 #include "engine/platform/file_service.h"
 #include "engine/platform/settings_store.h"
-#include "engine/platform/user_settings.h"
 #include "engine/render/sdl/sdl_renderer.h"
 #include "engine/render/sprite_frame_cache.h"
-#include "engine/render/texture_archive.h"
 #include "engine/render/texture_cache.h"
 #include "engine/scene/director.h"
-#include "services/state_bridge.h"
 #include "services/tazu_ad_manager.h"
 #include "state/data_manager.h"
 
@@ -36,29 +33,22 @@ class StartWorld {
                 .string();
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
-        auto& files = engine::platform::FileService::getInstance();
-        files.setSearchPaths({COINKEEP_ASSET_DIR});
-        files.setWritablePath(dir);
-        engine::platform::setUserSettings(&_settings);
-        engine::platform::AudioEngine::setInstance(&_audio);
-
-        DataManager::Environment environment;
-        environment.writablePath = files.getWritablePath();
-        environment.clock = &_clock;
-        environment.random = &_random;
-        environment.settings = &_settings;
-        environment.host = &_host;
-        environment.texts = &_texts;
-        environment.readAsset = [](const std::string& name) {
-            return engine::platform::FileService::getInstance().getStringFromFile(name);
-        };
-        DataManager::setEnvironment(std::move(environment));
-        TazuAdManager::getInstance()->setInfoUrl("");
-
-        if (!engine::render::parseArchiveKey(COINKEEP_ARCHIVE_KEY_TEXT, key)) {
+        PlatformParts parts;
+        parts.clock = &_clock;
+        parts.random = &_random;
+        parts.writablePath = dir;
+        parts.settings = &_settings;
+        parts.audio = &_audio;
+        parts.assetDir = COINKEEP_ASSET_DIR;
+        parts.language = "ja";
+        std::string error;
+        if (!GameWiring::check(parts, error)) {
             std::abort();
         }
-        std::string error;
+        _wiring = std::make_unique<GameWiring>(parts);
+        key = _wiring->getArchiveKey();
+        TazuAdManager::getInstance()->setInfoUrl("");
+
         renderer = engine::render::SdlRenderer::createHeadless(640, 1136, error);
     }
 
@@ -70,8 +60,7 @@ class StartWorld {
     engine::SeededRandom _random{5};
     engine::platform::MemorySettingsStore _settings;
     engine::platform::NullAudioEngine _audio{&engine::platform::FileService::getInstance()};
-    BridgeStateHost _host{"ja"};
-    TranslateTextSource _texts;
+    std::unique_ptr<GameWiring> _wiring;
 };
 
 void BM_ColdStartToFirstSplashFrame(benchmark::State& state) {

@@ -7,23 +7,18 @@
 #include <memory>
 #include <string>
 
+#include "app/game_wiring.h"
 #include "engine/base/clock.h"
 #include "engine/base/random.h"
 #include "engine/input/event_dispatcher.h"
 #include "engine/platform/audio/null/null_audio_engine.h"
-#include "engine/platform/audio_engine.h"
-#include "engine/platform/file_service.h"
 #include "engine/platform/plist.h"
 #include "engine/platform/settings_store.h"
-#include "engine/platform/user_settings.h"
 #include "engine/render/sdl/sdl_renderer.h"
-#include "engine/render/sprite_frame_cache.h"
-#include "engine/render/texture_archive.h"
 #include "engine/scene/director.h"
 #include "engine/scene/scene.h"
 #include "scenes/common/ui.h"
 #include "scenes/game/game.h"
-#include "services/state_bridge.h"
 #include "state/data_manager.h"
 
 // One frame of the castle screen at its busiest: all twelve areas with 40 monsters and every item
@@ -45,37 +40,24 @@ class BusyCastle {
                 .string();
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
-        auto& files = engine::platform::FileService::getInstance();
-        files.setSearchPaths({COINKEEP_ASSET_DIR});
-        files.setWritablePath(dir);
-        engine::platform::setUserSettings(&_settings);
-        engine::platform::AudioEngine::setInstance(&_audio);
-
-        DataManager::Environment environment;
-        environment.writablePath = files.getWritablePath();
-        environment.clock = &_clock;
-        environment.random = &_random;
-        environment.settings = &_settings;
-        environment.host = &_host;
-        environment.texts = &_texts;
-        environment.readAsset = [](const std::string& name) {
-            return engine::platform::FileService::getInstance().getStringFromFile(name);
-        };
-        DataManager::setEnvironment(std::move(environment));
-
-        engine::render::ArchiveKey key{};
-        if (!engine::render::parseArchiveKey(COINKEEP_ARCHIVE_KEY_TEXT, key)) {
+        PlatformParts parts;
+        parts.clock = &_clock;
+        parts.random = &_random;
+        parts.writablePath = dir;
+        parts.settings = &_settings;
+        parts.audio = &_audio;
+        parts.assetDir = COINKEEP_ASSET_DIR;
+        parts.language = "ja";
+        std::string error;
+        if (!GameWiring::check(parts, error)) {
             std::abort();
         }
-        auto& frames = engine::render::SpriteFrameCache::getInstance();
-        frames.setArchiveKey(key);
-        for (const char* sheet :
-             {"area_animation.plist", "parts0.plist", "parts1.plist", "parts2.plist", "parts3.plist",
-              "parts4.plist", "parts5.plist", "parts6.plist", "parts7.plist", "sframe/game0.plist",
-              "sframe/game1.plist", "sframe/game2.plist", "sframe/game3.plist", "shop0.plist", "shop1.plist",
-              "shop2.plist", "ojama.plist", "sframe/img_ja_0.plist", "sframe/img_ja_1.plist"}) {
-            frames.addSpriteFramesWithFile(sheet);
-        }
+        _wiring = std::make_unique<GameWiring>(parts);
+        GameWiring::addSheets({"area_animation.plist", "parts0.plist", "parts1.plist", "parts2.plist",
+                               "parts3.plist", "parts4.plist", "parts5.plist", "parts6.plist", "parts7.plist",
+                               "sframe/game0.plist", "sframe/game1.plist", "sframe/game2.plist",
+                               "sframe/game3.plist", "shop0.plist", "shop1.plist", "shop2.plist",
+                               "ojama.plist", "sframe/img_ja_0.plist", "sframe/img_ja_1.plist"});
 
         engine::platform::PlistValue::Dict state;
         state["_tutorialState"] = DataManager::TUTORIAL_FINISHED;
@@ -93,7 +75,6 @@ class BusyCastle {
             state["_areaUnLock" + std::to_string(area)] = 111;
         }
         DataManager* data = DataManager::getInstance();
-        std::string error;
         engine::platform::savePlistFile(data->getSaveFilePath(), engine::platform::PlistValue(state), error);
         data->load();
         data->startFeverTime();
@@ -135,8 +116,7 @@ class BusyCastle {
     engine::SeededRandom _random{5};
     engine::platform::MemorySettingsStore _settings;
     engine::platform::NullAudioEngine _audio{nullptr};
-    BridgeStateHost _host{"ja"};
-    TranslateTextSource _texts;
+    std::unique_ptr<GameWiring> _wiring;
     std::unique_ptr<engine::render::SdlRenderer> _renderer;
     engine::Director* _director = nullptr;
     Game* _game = nullptr;

@@ -1,6 +1,8 @@
-# Warnings are errors in our own code; sanitizers are switched on for the whole build.
+# Our own code is compiled with the common warnings. They are errors where CMAKE_COMPILE_WARNING_AS_ERROR
+# is on, as the presets (and so CI) set it; a plain build reports them and goes on, so that a compiler
+# newer or older than ours still builds the game. Sanitizers are switched on for the whole build.
 function(coinkeep_warnings target)
-    target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
+    target_compile_options(${target} PRIVATE -Wall -Wextra)
 endfunction()
 
 if(COINKEEP_BUILD_FUZZ)

@@ -3,18 +3,14 @@
 #include <filesystem>
 
 #include "app/app_delegate.h"
+#include "app/game_wiring.h"
 #include "desktop/desktop_platform_host.h"
 #include "desktop/host_overlay.h"
-#include "engine/base/log.h"
 #include "engine/platform/audio/sdl/sdl_audio_engine.h"
 #include "engine/platform/device.h"
 #include "engine/platform/file_service.h"
 #include "engine/platform/http_client.h"
 #include "engine/platform/settings_store.h"
-#include "engine/platform/user_settings.h"
-#include "engine/render/texture_archive.h"
-#include "services/native_code_launcher.h"
-#include "services/state_bridge.h"
 #include "services/tazu_ad_manager.h"
 #include "state/data_manager.h"
 
@@ -23,50 +19,35 @@ namespace desktop {
 GameSetup::GameSetup(const HostOptions& options, bool headless)
     : _options(options), _headless(headless), _random(options.seed) {}
 
-GameSetup::~GameSetup() {
-    NativeCodeLauncher::setHost(nullptr);
-    engine::platform::setUserSettings(nullptr);
-    engine::platform::AudioEngine::setInstance(nullptr);
-    engine::platform::Device::setOpenURLHandler({});
-}
+GameSetup::~GameSetup() = default;
 
 bool GameSetup::prepare(std::string& error) {
     _dataDir = _options.dataDir.empty() ? defaultDataDir() : _options.dataDir;
     std::error_code ec;
     std::filesystem::create_directories(_dataDir, ec);
-    if (ec || !std::filesystem::is_directory(_dataDir)) {
-        error = "cannot create the data directory " + _dataDir;
-        return false;
-    }
-    const std::string assets = _options.assetsDir.empty() ? COINKEEP_DEFAULT_ASSET_DIR : _options.assetsDir;
-    if (!std::filesystem::is_directory(assets)) {
-        error = "no assets in " + assets + " (build them, or pass --assets DIR)";
-        return false;
-    }
 
-    engine::render::ArchiveKey key{};
-    if (!engine::render::parseArchiveKey(COINKEEP_ARCHIVE_KEY_TEXT, key)) {
-        error = "the archive key of this build is malformed";
+    PlatformParts parts;
+    parts.writablePath = _dataDir;
+    parts.assetDir = _options.assetsDir.empty() ? COINKEEP_DEFAULT_ASSET_DIR : _options.assetsDir;
+    parts.language = _options.lang;
+    if (!GameWiring::check(parts, error)) {
         return false;
     }
-
-    auto& files = engine::platform::FileService::getInstance();
-    files.setSearchPaths({assets});
-    files.setWritablePath(_dataDir);
 
     _settings = std::make_unique<engine::platform::FileSettingsStore>(
-        files.getWritablePath() + engine::platform::FileSettingsStore::SETTINGS_FILE_NAME);
-    engine::platform::setUserSettings(_settings.get());
+        (std::filesystem::absolute(_dataDir) / engine::platform::FileSettingsStore::SETTINGS_FILE_NAME)
+            .string());
+    parts.settings = _settings.get();
 
-    engine::Clock* clock = nullptr;
     if (_headless) {
         _virtualClock =
             std::make_unique<engine::VirtualClock>(_options.now.value_or(engine::SystemClock().now()));
-        clock = _virtualClock.get();
+        parts.clock = _virtualClock.get();
     } else {
         _systemClock = std::make_unique<engine::SystemClock>();
-        clock = _systemClock.get();
+        parts.clock = _systemClock.get();
     }
+    parts.random = &_random;
 
     DesktopPlatformHost::Config config;
     config.dataDir = _dataDir;
@@ -79,31 +60,19 @@ bool GameSetup::prepare(std::string& error) {
         config.interstitialSeconds = 30;
         _overlay = std::make_unique<HostOverlay>();
     }
-    _host = std::make_unique<DesktopPlatformHost>(config, *clock);
-    NativeCodeLauncher::setHost(_host.get());
-
-    _stateHost = std::make_unique<BridgeStateHost>(_options.lang);
-    DataManager::Environment environment;
-    environment.writablePath = files.getWritablePath();
-    environment.clock = clock;
-    environment.random = &_random;
-    environment.settings = _settings.get();
-    environment.host = _stateHost.get();
-    environment.texts = &_texts;
-    environment.readAsset = [](const std::string& name) {
-        return engine::platform::FileService::getInstance().getStringFromFile(name);
-    };
-    DataManager::setEnvironment(std::move(environment));
+    _host = std::make_unique<DesktopPlatformHost>(config, *parts.clock);
+    parts.host = _host.get();
 
     // Headless runs open SDL's silent audio driver, which still decodes every file the game plays.
-    _audio = std::make_unique<engine::platform::SdlAudioEngine>(files);
-    engine::platform::AudioEngine::setInstance(_audio.get());
+    _audio = std::make_unique<engine::platform::SdlAudioEngine>(engine::platform::FileService::getInstance());
+    parts.audio = _audio.get();
 
+    _wiring = std::make_unique<GameWiring>(parts);
     if (_options.promoUrl) {
         TazuAdManager::getInstance()->setInfoUrl(*_options.promoUrl);
     }
 
-    _app = std::make_unique<AppDelegate>(key);
+    _app = std::make_unique<AppDelegate>(_wiring->getArchiveKey());
     _app->initGLContextAttrs();
     return true;
 }

@@ -7,9 +7,9 @@
 #include "desktop/session.h"
 #include "engine/base/clock.h"
 #include "engine/base/random.h"
-#include "services/state_bridge.h"
 
 class AppDelegate;
+class GameWiring;
 
 namespace engine::platform {
 class FileSettingsStore;
@@ -48,9 +48,8 @@ class GameSetup {
     std::unique_ptr<engine::platform::FileSettingsStore> _settings;
     std::unique_ptr<DesktopPlatformHost> _host;
     std::unique_ptr<HostOverlay> _overlay;
-    std::unique_ptr<BridgeStateHost> _stateHost;
-    TranslateTextSource _texts;
     std::unique_ptr<engine::platform::SdlAudioEngine> _audio;
+    std::unique_ptr<GameWiring> _wiring;
     std::unique_ptr<AppDelegate> _app;
 };
 

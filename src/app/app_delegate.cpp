@@ -1,11 +1,11 @@
 #include "app/app_delegate.h"
 
-#include "app/splash.h"
 #include "engine/base/log.h"
 #include "engine/platform/audio_engine.h"
 #include "engine/platform/user_settings.h"
 #include "engine/render/sprite_frame_cache.h"
 #include "engine/scene/director.h"
+#include "scenes/scene_flow.h"
 #include "services/audio_manager.h"
 #include "services/tazu_ad_manager.h"
 #include "services/translate_manager.h"
@@ -58,7 +58,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
     DataManager::getInstance()->addSleepNum();
 
     director->setAnimationInterval(1.0 / 60);
-    director->runWithScene(Splash::scene());
+    SceneFlow::start();
     return true;
 }
 

@@ -1,18 +1,35 @@
 #include "services/audio_manager.h"
 
 #include "engine/base/log.h"
+#include "engine/base/service.h"
 #include "engine/platform/audio_engine.h"
 #include "engine/platform/settings_store.h"
 #include "engine/platform/user_settings.h"
 #include "state/data_manager.h"
 
+namespace {
+engine::ServiceSlot<AudioManager>& slot() {
+    static engine::ServiceSlot<AudioManager> slot([] {
+        return std::make_unique<AudioManager>(engine::platform::AudioEngine::getInstance(),
+                                              engine::platform::getUserSettings(), [] {
+                                                  DataManager* data = DataManager::getInstance();
+                                                  return data->getFeverFlg() || data->getSnsFeverFlg();
+                                              });
+    });
+    return slot;
+}
+}  // namespace
+
 AudioManager* AudioManager::getInstance() {
-    static AudioManager instance(engine::platform::AudioEngine::getInstance(),
-                                 engine::platform::getUserSettings(), [] {
-                                     DataManager* data = DataManager::getInstance();
-                                     return data->getFeverFlg() || data->getSnsFeverFlg();
-                                 });
-    return &instance;
+    return &slot().get();
+}
+
+void AudioManager::setInstance(AudioManager* instance) {
+    slot().install(instance);
+}
+
+void AudioManager::resetInstance() {
+    slot().reset();
 }
 
 AudioManager::AudioManager(engine::platform::AudioEngine& audio, engine::platform::SettingsStore& settings,

@@ -20,6 +20,11 @@ class AudioManager {
     // settings and the player's fever state, and never destroyed. Both are taken at that call, so the
     // host installs them first.
     static AudioManager* getInstance();
+    // Installs `instance` (borrowed; it must outlive its use) in place of the built-in one; null goes
+    // back to the built-in one.
+    static void setInstance(AudioManager* instance);
+    // Drops the installed and the built-in instance; the next getInstance makes a fresh one. For tests.
+    static void resetInstance();
 
     // The references are borrowed and must outlive the object.
     AudioManager(engine::platform::AudioEngine& audio, engine::platform::SettingsStore& settings,

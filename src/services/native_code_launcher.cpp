@@ -8,11 +8,15 @@ PlatformHost* g_host = nullptr;
 std::function<void()> g_pendingMovieCallback;
 }  // namespace
 
-void NativeCodeLauncher::setHost(PlatformHost* host) {
+PlatformHost* PlatformHost::getInstance() {
+    return g_host;
+}
+void PlatformHost::setInstance(PlatformHost* host) {
     g_host = host;
 }
-PlatformHost* NativeCodeLauncher::getHost() {
-    return g_host;
+void PlatformHost::resetInstance() {
+    g_host = nullptr;
+    g_pendingMovieCallback = nullptr;
 }
 
 void NativeCodeLauncher::setLocalNotification(const std::string& text, int delaySeconds, int id) {

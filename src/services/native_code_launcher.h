@@ -5,14 +5,11 @@
 
 class PlatformHost;
 
-// The game's one way to reach the platform: static operations that forward to the installed host.
-// Without a host every operation does nothing and answers its default (false, empty text).
+// The game's one way to reach the platform: static operations that forward to the installed host
+// (PlatformHost::setInstance). Without a host every operation does nothing and answers its default
+// (false, empty text).
 class NativeCodeLauncher {
   public:
-    // Installs the host (not owned; it must outlive its use). Null removes it.
-    static void setHost(PlatformHost* host);
-    static PlatformHost* getHost();
-
     static void setLocalNotification(const std::string& text, int delaySeconds, int id);
     static void cancelLocalNotification(int id);
     static void showReview(const std::string& storeId);

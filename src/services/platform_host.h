@@ -9,6 +9,14 @@ class PlatformHost {
   public:
     virtual ~PlatformHost() = default;
 
+    // The host the game's platform calls go to (through NativeCodeLauncher); null when none is
+    // installed, and then every call does nothing.
+    static PlatformHost* getInstance();
+    // Installs `host` (not owned; it must outlive its use). Null removes it.
+    static void setInstance(PlatformHost* host);
+    // Removes the host and forgets a pending movie callback. For tests.
+    static void resetInstance();
+
     // Schedules a local notification `delaySeconds` from now under `id` (replacing one with that id).
     virtual void showLocalNotification(const std::string& text, int delaySeconds, int id) = 0;
     virtual void cancelLocalNotification(int id) = 0;

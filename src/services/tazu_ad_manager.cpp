@@ -12,6 +12,7 @@
 #include <random>
 
 #include "engine/base/log.h"
+#include "engine/base/service.h"
 #include "engine/platform/device.h"
 #include "engine/platform/file_service.h"
 #include "engine/platform/json_text.h"
@@ -176,20 +177,35 @@ bool checkJpegHeader(std::span<const uint8_t> bytes, std::string& error) {
 
 }  // namespace
 
-TazuAdManager* TazuAdManager::m_mySingleton = nullptr;
+namespace {
+// Never destroyed, as the player state it reads.
+engine::ServiceSlot<TazuAdManager>& slot() {
+    static auto* slot = new engine::ServiceSlot<TazuAdManager>([] {
+        TazuAdManager::Environment environment;
+        environment.infoUrl = BuildSettings::getPromoUrl();
+        auto made = std::make_unique<TazuAdManager>(pendingEnvironment().value_or(std::move(environment)));
+        pendingEnvironment().reset();
+        return made;
+    });
+    return *slot;
+}
+}  // namespace
 
 TazuAdManager* TazuAdManager::getInstance() {
-    if (!m_mySingleton) {
-        Environment environment;
-        environment.infoUrl = BuildSettings::getPromoUrl();
-        m_mySingleton = new TazuAdManager(pendingEnvironment().value_or(std::move(environment)));
-        pendingEnvironment().reset();
-    }
-    return m_mySingleton;
+    return &slot().get();
+}
+
+void TazuAdManager::setInstance(TazuAdManager* instance) {
+    slot().install(instance);
+}
+
+void TazuAdManager::resetInstance() {
+    slot().reset();
+    pendingEnvironment().reset();
 }
 
 void TazuAdManager::setEnvironment(Environment environment) {
-    if (m_mySingleton) {
+    if (slot().peek()) {
         engine::log::error("TazuAdManager::setEnvironment after the instance was created; ignored");
         return;
     }

@@ -74,6 +74,12 @@ class TazuAdManager {
     // The process-wide instance, created empty on the first call with the environment given to
     // setEnvironment (or the defaults and the build's promotion address), and never destroyed.
     static TazuAdManager* getInstance();
+    // Installs `instance` (borrowed; it must outlive its use) in place of the built-in one; null goes
+    // back to the built-in one.
+    static void setInstance(TazuAdManager* instance);
+    // Drops the installed and the built-in instance and the environment; the next getInstance makes a
+    // fresh one. For tests.
+    static void resetInstance();
     // The dependencies of the process-wide instance; call before the first getInstance. Its infoUrl
     // is used as given (BuildSettings::getPromoUrl is the build's address).
     static void setEnvironment(Environment environment);
@@ -155,6 +161,4 @@ class TazuAdManager {
     std::set<std::string> _requestedFiles;
     // Lets a handler that outlives the object see that it is gone.
     std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
-
-    static TazuAdManager* m_mySingleton;
 };

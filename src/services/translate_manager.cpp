@@ -2,6 +2,7 @@
 
 #include "engine/base/log.h"
 #include "engine/base/missing_assets.h"
+#include "engine/base/service.h"
 #include "engine/nodes/label.h"
 #include "engine/platform/file_service.h"
 #include "engine/platform/plist.h"
@@ -21,10 +22,26 @@ std::string convertLineBreaks(std::string text) {
 
 }  // namespace
 
+namespace {
+engine::ServiceSlot<TranslateManager>& slot() {
+    static auto* slot = new engine::ServiceSlot<TranslateManager>([] {
+        return std::make_unique<TranslateManager>(
+            [] { return DataManager::getInstance()->getLanguageType(); });
+    });
+    return *slot;
+}
+}  // namespace
+
 TranslateManager* TranslateManager::getInstance() {
-    static TranslateManager* instance =
-        new TranslateManager([] { return DataManager::getInstance()->getLanguageType(); });
-    return instance;
+    return &slot().get();
+}
+
+void TranslateManager::setInstance(TranslateManager* instance) {
+    slot().install(instance);
+}
+
+void TranslateManager::resetInstance() {
+    slot().reset();
 }
 
 TranslateManager::TranslateManager(std::function<int()> languageType)

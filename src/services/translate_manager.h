@@ -19,6 +19,11 @@ class TranslateManager {
 
     // The singleton; the first call creates the player state too, because the language lives there.
     static TranslateManager* getInstance();
+    // Installs `instance` (borrowed; it must outlive its use) in place of the built-in one; null goes
+    // back to the built-in one.
+    static void setInstance(TranslateManager* instance);
+    // Drops the installed and the built-in instance; the next getInstance makes a fresh one. For tests.
+    static void resetInstance();
 
     // A manager for `languageType()`, with its text table loaded. Tests construct their own.
     explicit TranslateManager(std::function<int()> languageType);

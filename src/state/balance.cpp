@@ -260,11 +260,12 @@ std::string DataManager::getFormatPrincessNum() const {
 std::string DataManager::getFormatDevilNum() const {
     return Utils::formatNumber(_devilNum);
 }
+// Appended rather than "x" + text: GCC 12 at -O3 warns falsely (-Wrestrict) on a literal put in front.
 std::string DataManager::getFormatShieldNum() const {
-    return "x" + std::to_string(_shieldNum);
+    return std::string("x").append(std::to_string(_shieldNum));
 }
 std::string DataManager::getFormatFeverPoint() const {
-    return "x" + std::to_string(_feverPoint);
+    return std::string("x").append(std::to_string(_feverPoint));
 }
 
 std::string DataManager::getFormatStartGameDate() const {

@@ -86,6 +86,13 @@ class DataManager {
     static void setEnvironment(Environment environment);
     // The process-wide instance, created (and loaded) on the first call and never destroyed.
     static DataManager* getInstance();
+    // Installs `instance` (borrowed; it must outlive its use) in place of the built-in one; null goes
+    // back to the built-in one.
+    static void setInstance(DataManager* instance);
+    // Drops the installed and the built-in instance and the environment; the next getInstance makes a
+    // fresh one from the environment set after this call. MedalManager works on the instance it was
+    // made with: reset it too. For tests.
+    static void resetInstance();
 
     // Reads the save file into the fields; the constructor runs it. An unreadable file counts as no
     // file, and is kept aside as BROKEN_SAVE_FILE_NAME before the first new save replaces it.
@@ -336,7 +343,9 @@ class DataManager {
     static constexpr int NO_INNER = INT32_MIN;
     const engine::platform::PlistValue* nameEntry(const char* key, int index, int inner) const;
     std::string nameText(const char* key, int index, int inner, bool convertLineBreaks) const;
+    // Reads the fields of the save file's table (save_fields.cpp) that `dict` holds.
     void readFields(const engine::platform::PlistValue::Dict& dict);
+    friend struct SaveFields;
     bool keepBrokenSave();
     void reportOffline(int64_t away, uint64_t totalBefore, uint64_t coinsBefore, int shieldsBefore,
                        int64_t arrivalBefore);
@@ -403,6 +412,4 @@ class DataManager {
     // The time of the newest backup on disk, read once at the first save (-1 until then), so that a
     // save that is not due a backup touches no other file.
     int64_t _newestBackupTime = -1;
-
-    static DataManager* m_mySingleton;
 };

@@ -2,13 +2,29 @@
 
 #include <cstddef>
 #include <cstdint>
+#include "engine/base/service.h"
 
 #include "engine/base/log.h"
 #include "state/data_manager.h"
 
+namespace {
+engine::ServiceSlot<MedalManager>& slot() {
+    static auto* slot = new engine::ServiceSlot<MedalManager>(
+        [] { return std::make_unique<MedalManager>(*DataManager::getInstance()); });
+    return *slot;
+}
+}  // namespace
+
 MedalManager* MedalManager::getInstance() {
-    static MedalManager* instance = new MedalManager(*DataManager::getInstance());
-    return instance;
+    return &slot().get();
+}
+
+void MedalManager::setInstance(MedalManager* instance) {
+    slot().install(instance);
+}
+
+void MedalManager::resetInstance() {
+    slot().reset();
 }
 
 namespace {

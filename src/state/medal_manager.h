@@ -14,6 +14,11 @@ class MedalManager {
 
     // The process-wide instance, working on DataManager::getInstance().
     static MedalManager* getInstance();
+    // Installs `instance` (borrowed; it must outlive its use) in place of the built-in one; null goes
+    // back to the built-in one.
+    static void setInstance(MedalManager* instance);
+    // Drops the installed and the built-in instance; the next getInstance makes a fresh one. For tests.
+    static void resetInstance();
 
     // After every castle tap, with the combo count including this tap: runs of 50, 100 and 200.
     void castleTap(int run);

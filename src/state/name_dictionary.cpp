@@ -47,7 +47,8 @@ const PlistValue* DataManager::nameEntry(const char* key, int index, int inner) 
     if (!entry) {
         std::string where = std::string(key) + "[" + std::to_string(index) + "]";
         if (inner != NO_INNER) {
-            where += "[" + std::to_string(inner) + "]";
+            // Appended piece by piece: GCC 12 at -O3 warns falsely (-Wrestrict) on "[" + text.
+            where.append("[").append(std::to_string(inner)).append("]");
         }
         engine::reportMissingAsset("name", where);
     }

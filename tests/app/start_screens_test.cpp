@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
 
-#include "app/loading.h"
-#include "app/opening.h"
 #include "characters/coin.h"
 #include "engine/input/event_dispatcher.h"
 #include "engine/nodes/progress_timer.h"
 #include "engine/platform/user_settings.h"
 #include "game_world.h"
 #include "scenes/game/game.h"
+#include "scenes/start/loading.h"
+#include "scenes/start/opening.h"
 
 namespace app_test {
 namespace {

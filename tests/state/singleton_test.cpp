@@ -4,9 +4,16 @@
 namespace state_test {
 namespace {
 
-class Singleton : public StateTest {};
+// The only tests that touch the process-wide instances; each starts from none.
+class Singleton : public StateTest {
+  protected:
+    void SetUp() override {
+        StateTest::SetUp();
+        DataManager::resetInstance();
+        MedalManager::resetInstance();
+    }
+};
 
-// The only test that touches the process-wide instances: they are created once and never destroyed.
 TEST_F(Singleton, TheProcessWideInstanceUsesTheEnvironmentGivenBeforeIt) {
     writeSave(plist("<key>_coinNum</key><string>4242</string><key>_castleLv</key><integer>4</integer>"));
     DataManager::setEnvironment(environment());
@@ -19,6 +26,28 @@ TEST_F(Singleton, TheProcessWideInstanceUsesTheEnvironmentGivenBeforeIt) {
     medals->castleUpgrade();
     EXPECT_TRUE(data->isOpenMedal(6));
     EXPECT_TRUE(data->isOpenMedal(7));
+}
+
+TEST_F(Singleton, ResetMakesTheNextInstanceFromTheNextEnvironmentAndAnInstalledOneWins) {
+    writeSave(plist("<key>_coinNum</key><string>1</string>"));
+    DataManager::setEnvironment(environment());
+    DataManager* first = DataManager::getInstance();
+    EXPECT_EQ(first->getCoinNum(), 1u);
+
+    DataManager::resetInstance();
+    writeSave(plist("<key>_coinNum</key><string>2</string>"));
+    DataManager::setEnvironment(environment());
+    EXPECT_EQ(DataManager::getInstance()->getCoinNum(), 2u);
+
+    writeSave(plist("<key>_castleLv</key><integer>4</integer>"));
+    std::unique_ptr<DataManager> own = make();
+    DataManager::setInstance(own.get());
+    EXPECT_EQ(DataManager::getInstance(), own.get());
+    MedalManager::resetInstance();
+    MedalManager::getInstance()->castleUpgrade();
+    EXPECT_TRUE(own->isOpenMedal(6)) << "the medals work on the installed state";
+    DataManager::setInstance(nullptr);
+    MedalManager::resetInstance();
 }
 
 }  // namespace

@@ -1,85 +1,30 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <filesystem>
 #include <fstream>
 #include <string>
 
-#include "engine/base/clock.h"
-#include "engine/base/random.h"
+#include "app/test_world.h"
 #include "engine/base/ref.h"
 #include "engine/input/event_dispatcher.h"
-#include "engine/platform/file_service.h"
 #include "engine/platform/plist.h"
-#include "engine/platform/settings_store.h"
-#include "engine/platform/user_settings.h"
-#include "engine/render/sprite_frame_cache.h"
-#include "engine/render/texture_archive.h"
 #include "engine/scene/director.h"
 #include "engine/scene/layer.h"
 #include "engine/scene/scene.h"
-#include "services/state_bridge.h"
 #include "state/data_manager.h"
 #include "story/scenario.h"
 
 namespace story_test {
 
-// 2026-01-01 00:00:00 UTC.
-inline constexpr int64_t START = 1767225600;
+using app_test::START;
 // The height of the stand-in bottom bar the dialogue sits on.
 inline constexpr float BAR_HEIGHT = 130.0f;
 
-// The process-wide game the player reaches through its singletons: a player state in a fresh
-// directory on a virtual clock, the built assets as the one search path, settings in memory.
-class StoryWorld : public ::testing::Environment {
+// The world of the story player's tests: no sheets beyond what the player loads itself.
+class StoryWorld : public app_test::TestWorld {
   public:
-    static engine::VirtualClock& clock() {
-        static engine::VirtualClock clock(START);
-        return clock;
-    }
-    static engine::platform::MemorySettingsStore& settings() {
-        static engine::platform::MemorySettingsStore store;
-        return store;
-    }
-    static const std::string& dir() {
-        static const std::string path =
-            (std::filesystem::temp_directory_path() / ("coinkeep-story-test-" + std::to_string(::getpid())))
-                .string();
-        return path;
-    }
-
-    void SetUp() override {
-        std::filesystem::remove_all(dir());
-        std::filesystem::create_directories(dir());
-        auto& files = engine::platform::FileService::getInstance();
-        files.setSearchPaths({COINKEEP_ASSET_DIR});
-        files.setWritablePath(dir());
-        engine::platform::setUserSettings(&settings());
-
-        DataManager::Environment environment;
-        environment.writablePath = files.getWritablePath();
-        environment.clock = &clock();
-        environment.random = &_random;
-        environment.settings = &settings();
-        environment.host = &_host;
-        environment.texts = &_texts;
-        environment.readAsset = [](const std::string& name) {
-            return engine::platform::FileService::getInstance().getStringFromFile(name);
-        };
-        DataManager::setEnvironment(std::move(environment));
-
-        engine::render::ArchiveKey key{};
-        ASSERT_TRUE(engine::render::parseArchiveKey(COINKEEP_ARCHIVE_KEY_TEXT, key));
-        engine::render::SpriteFrameCache::getInstance().setArchiveKey(key);
-    }
-    void TearDown() override { std::filesystem::remove_all(dir()); }
-
-  private:
-    engine::SeededRandom _random{5};
-    BridgeStateHost _host{"ja"};
-    TranslateTextSource _texts;
+    StoryWorld() : TestWorld("story", 5) {}
 };
 
 // A fresh Director running a screen that has a bottom bar of BAR_HEIGHT at tag 187, as every screen

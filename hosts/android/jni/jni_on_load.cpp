@@ -14,7 +14,7 @@ JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void* /*reserved*/) {
         return JNI_ERR;
     }
     static android_jni::JniPlatformHost host(vm, env);
-    NativeCodeLauncher::setHost(&host);
+    PlatformHost::setInstance(&host);
     // Web pages open in the browser and "market://" addresses in the store app, through an intent.
     engine::platform::Device::setOpenURLHandler(
         [](const std::string& url) { return SDL_OpenURL(url.c_str()) == 0; });

@@ -1,10 +1,25 @@
 #include "jni/main_thread_queue.h"
+#include "engine/base/service.h"
 
 namespace android_jni {
 
+namespace {
+engine::ServiceSlot<MainThreadQueue>& slot() {
+    static engine::ServiceSlot<MainThreadQueue> slot([] { return std::make_unique<MainThreadQueue>(); });
+    return slot;
+}
+}  // namespace
+
 MainThreadQueue& MainThreadQueue::getInstance() {
-    static MainThreadQueue queue;
-    return queue;
+    return slot().get();
+}
+
+void MainThreadQueue::setInstance(MainThreadQueue* instance) {
+    slot().install(instance);
+}
+
+void MainThreadQueue::resetInstance() {
+    slot().reset();
 }
 
 void MainThreadQueue::post(std::function<void()> work) {

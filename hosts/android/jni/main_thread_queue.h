@@ -12,6 +12,11 @@ namespace android_jni {
 class MainThreadQueue {
   public:
     static MainThreadQueue& getInstance();
+    // Installs `instance` (borrowed; it must outlive its use) in place of the built-in one; null goes
+    // back to the built-in one.
+    static void setInstance(MainThreadQueue* instance);
+    // Drops the installed and the built-in instance; the next getInstance makes a fresh one. For tests.
+    static void resetInstance();
 
     // Any thread.
     void post(std::function<void()> work);

@@ -10,6 +10,13 @@
 #include "engine/base/ref.h"
 #include "engine/scene/node.h"
 
+// Clang keeps a prefetch as an effect of its own, and knows no noipa.
+#if defined(__clang__)
+#define COINKEEP_KEEP_CALLS
+#else
+#define COINKEEP_KEEP_CALLS [[gnu::noipa]]
+#endif
+
 namespace engine {
 
 // Runs the actions of all nodes. It retains each running action and its target, steps the actions of
@@ -78,9 +85,9 @@ class ActionManager {
     // Drops the null slots of element `element`, keeping the order of the others.
     void dropRemoved(size_t element);
     // Asks for the memory that the last steps of the moves held in elements [from, to) read, of those
-    // that end in a frame of `frame` seconds. Kept from interprocedural optimization: the compiler
-    // finds a function that only prefetches free of effects, and drops the calls.
-    [[gnu::noipa]] void prefetchEndingMoves(size_t from, size_t to, double frame) const;
+    // that end in a frame of `frame` seconds. Kept from interprocedural optimization: GCC finds a
+    // function that only prefetches free of effects, and drops the calls.
+    COINKEEP_KEEP_CALLS void prefetchEndingMoves(size_t from, size_t to, double frame) const;
     // Steps the held moves of elements [from, to) that go on without ending, in order, up to the first
     // element that needs more; returns its index, or `to`.
     size_t advanceHeldMoves(size_t from, size_t to, double frame);

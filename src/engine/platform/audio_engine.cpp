@@ -1,23 +1,28 @@
 #include "engine/platform/audio_engine.h"
 
+#include "engine/base/service.h"
 #include "engine/platform/audio/null/null_audio_engine.h"
 
 namespace engine::platform {
 
 namespace {
-AudioEngine* g_shared = nullptr;
+engine::ServiceSlot<AudioEngine>& slot() {
+    static engine::ServiceSlot<AudioEngine> slot(
+        []() -> std::unique_ptr<AudioEngine> { return std::make_unique<NullAudioEngine>(nullptr); });
+    return slot;
+}
 }  // namespace
 
 AudioEngine& AudioEngine::getInstance() {
-    if (g_shared != nullptr) {
-        return *g_shared;
-    }
-    static NullAudioEngine silent(nullptr);
-    return silent;
+    return slot().get();
 }
 
 void AudioEngine::setInstance(AudioEngine* engine) {
-    g_shared = engine;
+    slot().install(engine);
+}
+
+void AudioEngine::resetInstance() {
+    slot().reset();
 }
 
 }  // namespace engine::platform

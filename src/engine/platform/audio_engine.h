@@ -17,6 +17,9 @@ class AudioEngine {
     static AudioEngine& getInstance();
     // Installs the engine (not owned; it must outlive its use). Null restores the silent one.
     static void setInstance(AudioEngine* engine);
+    // Drops the installed and the silent engine; the next getInstance makes a fresh silent one. For
+    // tests.
+    static void resetInstance();
 
     // Starts `file` from its beginning, replacing the music that was playing. `loop`: forever.
     virtual void playBackgroundMusic(const std::string& file, bool loop) = 0;

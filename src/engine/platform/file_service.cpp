@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include "engine/base/service.h"
 
 #include <cerrno>
 #include <cstring>
@@ -51,9 +52,23 @@ bool readWhole(const std::string& path, std::vector<uint8_t>& out) {
 
 }  // namespace
 
+namespace {
+engine::ServiceSlot<FileService>& slot() {
+    static engine::ServiceSlot<FileService> slot([] { return std::make_unique<FileService>(); });
+    return slot;
+}
+}  // namespace
+
 FileService& FileService::getInstance() {
-    static FileService instance;
-    return instance;
+    return slot().get();
+}
+
+void FileService::setInstance(FileService* instance) {
+    slot().install(instance);
+}
+
+void FileService::resetInstance() {
+    slot().reset();
 }
 
 FileService::FileService() = default;

@@ -15,6 +15,11 @@ class FileService {
   public:
     // The process-wide service the game uses. Tests may construct their own.
     static FileService& getInstance();
+    // Installs `instance` (borrowed; it must outlive its use) in place of the built-in one; null goes
+    // back to the built-in one.
+    static void setInstance(FileService* instance);
+    // Drops the installed and the built-in instance; the next getInstance makes a fresh one. For tests.
+    static void resetInstance();
 
     FileService();
 

@@ -1,6 +1,7 @@
 #include "engine/platform/http_client.h"
 
 #include <curl/curl.h>
+#include "engine/base/service.h"
 
 #include <cstring>
 #include <map>
@@ -56,9 +57,23 @@ void initCurlOnce() {
 
 }  // namespace
 
+namespace {
+engine::ServiceSlot<HttpClient>& slot() {
+    static engine::ServiceSlot<HttpClient> slot([] { return std::make_unique<HttpClient>(); });
+    return slot;
+}
+}  // namespace
+
 HttpClient& HttpClient::getInstance() {
-    static HttpClient instance;
-    return instance;
+    return slot().get();
+}
+
+void HttpClient::setInstance(HttpClient* instance) {
+    slot().install(instance);
+}
+
+void HttpClient::resetInstance() {
+    slot().reset();
 }
 
 HttpClient::HttpClient() {

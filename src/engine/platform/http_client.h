@@ -46,6 +46,11 @@ class HttpClient {
     using Handler = std::function<void(const HttpResponse&)>;
 
     static HttpClient& getInstance();
+    // Installs `instance` (borrowed; it must outlive its use) in place of the built-in one; null goes
+    // back to the built-in one.
+    static void setInstance(HttpClient* instance);
+    // Drops the installed and the built-in instance; the next getInstance makes a fresh one. For tests.
+    static void resetInstance();
 
     HttpClient();
     // Stops the worker; transfers still running are abandoned and their handlers never run.

@@ -1,24 +1,27 @@
 #include "engine/platform/user_settings.h"
 
+#include "engine/base/service.h"
+
 namespace engine::platform {
 
 namespace {
-
-MemorySettingsStore& fallbackStore() {
-    static MemorySettingsStore store;
-    return store;
+engine::ServiceSlot<SettingsStore>& slot() {
+    static engine::ServiceSlot<SettingsStore> slot(
+        []() -> std::unique_ptr<SettingsStore> { return std::make_unique<MemorySettingsStore>(); });
+    return slot;
 }
-
-SettingsStore* installed = nullptr;
-
 }  // namespace
 
-SettingsStore& getUserSettings() {
-    return installed ? *installed : fallbackStore();
+SettingsStore& UserSettings::getInstance() {
+    return slot().get();
 }
 
-void setUserSettings(SettingsStore* store) {
-    installed = store;
+void UserSettings::setInstance(SettingsStore* store) {
+    slot().install(store);
+}
+
+void UserSettings::resetInstance() {
+    slot().reset();
 }
 
 }  // namespace engine::platform

@@ -1,6 +1,7 @@
 #include "engine/render/font_locator.h"
 
 #include <fontconfig/fontconfig.h>
+#include "engine/base/service.h"
 
 #include "engine/base/log.h"
 #include "engine/base/missing_assets.h"
@@ -16,9 +17,23 @@ extern "C" const char* __lsan_default_suppressions() {
 
 namespace engine::render {
 
+namespace {
+engine::ServiceSlot<FontLocator>& slot() {
+    static engine::ServiceSlot<FontLocator> slot([] { return std::make_unique<FontLocator>(); });
+    return slot;
+}
+}  // namespace
+
 FontLocator& FontLocator::getInstance() {
-    static FontLocator locator;
-    return locator;
+    return slot().get();
+}
+
+void FontLocator::setInstance(FontLocator* instance) {
+    slot().install(instance);
+}
+
+void FontLocator::resetInstance() {
+    slot().reset();
 }
 
 void FontLocator::setSystemFontLanguage(const std::string& language) {

@@ -20,6 +20,11 @@ struct FontFace {
 class FontLocator {
   public:
     static FontLocator& getInstance();
+    // Installs `instance` (borrowed; it must outlive its use) in place of the built-in one; null goes
+    // back to the built-in one.
+    static void setInstance(FontLocator* instance);
+    // Drops the installed and the built-in instance; the next getInstance makes a fresh one. For tests.
+    static void resetInstance();
 
     // The language system fonts must cover, as a fontconfig language tag; "zh-tw" by default.
     void setSystemFontLanguage(const std::string& language);

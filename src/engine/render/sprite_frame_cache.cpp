@@ -1,6 +1,7 @@
 #include "engine/render/sprite_frame_cache.h"
 
 #include <algorithm>
+#include "engine/base/service.h"
 
 #include "engine/base/log.h"
 #include "engine/base/missing_assets.h"
@@ -25,9 +26,23 @@ void sheetError(const std::string& plistName, const std::string& message) {
 
 }  // namespace
 
+namespace {
+engine::ServiceSlot<SpriteFrameCache>& slot() {
+    static engine::ServiceSlot<SpriteFrameCache> slot([] { return std::make_unique<SpriteFrameCache>(); });
+    return slot;
+}
+}  // namespace
+
 SpriteFrameCache& SpriteFrameCache::getInstance() {
-    static SpriteFrameCache cache;
-    return cache;
+    return slot().get();
+}
+
+void SpriteFrameCache::setInstance(SpriteFrameCache* instance) {
+    slot().install(instance);
+}
+
+void SpriteFrameCache::resetInstance() {
+    slot().reset();
 }
 
 bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistName) {

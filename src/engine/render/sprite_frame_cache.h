@@ -17,6 +17,11 @@ namespace engine::render {
 class SpriteFrameCache {
   public:
     static SpriteFrameCache& getInstance();
+    // Installs `instance` (borrowed; it must outlive its use) in place of the built-in one; null goes
+    // back to the built-in one.
+    static void setInstance(SpriteFrameCache* instance);
+    // Drops the installed and the built-in instance; the next getInstance makes a fresh one. For tests.
+    static void resetInstance();
 
     // The key of the texture archives; set before the first sheet is loaded.
     void setArchiveKey(const ArchiveKey& key) { _key = key; }

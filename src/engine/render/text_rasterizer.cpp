@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <SDL_ttf.h>
+#include "engine/base/service.h"
 
 #include <algorithm>
 #include <cmath>
@@ -81,9 +82,23 @@ SDL_Surface* renderLine(TTF_Font* font, const std::string& line, const Color4B& 
 
 }  // namespace
 
+namespace {
+engine::ServiceSlot<TextRasterizer>& slot() {
+    static engine::ServiceSlot<TextRasterizer> slot([] { return std::make_unique<TextRasterizer>(); });
+    return slot;
+}
+}  // namespace
+
 TextRasterizer& TextRasterizer::getInstance() {
-    static TextRasterizer rasterizer;
-    return rasterizer;
+    return slot().get();
+}
+
+void TextRasterizer::setInstance(TextRasterizer* instance) {
+    slot().install(instance);
+}
+
+void TextRasterizer::resetInstance() {
+    slot().reset();
 }
 
 TextRasterizer::~TextRasterizer() {

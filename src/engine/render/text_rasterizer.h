@@ -19,6 +19,11 @@ namespace engine::render {
 class TextRasterizer {
   public:
     static TextRasterizer& getInstance();
+    // Installs `instance` (borrowed; it must outlive its use) in place of the built-in one; null goes
+    // back to the built-in one.
+    static void setInstance(TextRasterizer* instance);
+    // Drops the installed and the built-in instance; the next getInstance makes a fresh one. For tests.
+    static void resetInstance();
 
     TextRasterizer() = default;
     TextRasterizer(const TextRasterizer&) = delete;

@@ -2,14 +2,29 @@
 
 #include "engine/base/log.h"
 #include "engine/base/missing_assets.h"
+#include "engine/base/service.h"
 #include "engine/platform/file_service.h"
 #include "engine/render/image_io.h"
 
 namespace engine::render {
 
+namespace {
+engine::ServiceSlot<TextureCache>& slot() {
+    static engine::ServiceSlot<TextureCache> slot([] { return std::make_unique<TextureCache>(); });
+    return slot;
+}
+}  // namespace
+
 TextureCache& TextureCache::getInstance() {
-    static TextureCache cache;
-    return cache;
+    return slot().get();
+}
+
+void TextureCache::setInstance(TextureCache* instance) {
+    slot().install(instance);
+}
+
+void TextureCache::resetInstance() {
+    slot().reset();
 }
 
 Texture* TextureCache::addImage(const std::string& name) {

@@ -13,6 +13,11 @@ namespace engine::render {
 class TextureCache {
   public:
     static TextureCache& getInstance();
+    // Installs `instance` (borrowed; it must outlive its use) in place of the built-in one; null goes
+    // back to the built-in one.
+    static void setInstance(TextureCache* instance);
+    // Drops the installed and the built-in instance; the next getInstance makes a fresh one. For tests.
+    static void resetInstance();
 
     // The texture of the picture file `name`; null (reported as a missing file) when there is no such
     // file or it is not a picture.

@@ -7,7 +7,7 @@
 #include "engine/scene/director.h"
 #include "scenes/common/header.h"
 #include "scenes/common/ui.h"
-#include "scenes/game/game.h"
+#include "scenes/scene_flow.h"
 #include "services/translate_manager.h"
 #include "state/data_manager.h"
 
@@ -16,7 +16,7 @@ bool BarScreen::buildFrame(void (UI::*showBar)()) {
     auto* keys = engine::EventListenerKeyboard::create();
     keys->onKeyReleased = [](engine::KeyCode key, engine::Event*) {
         if (key == engine::KeyCode::Back) {
-            engine::Director::getInstance()->replaceScene(Game::createScene());
+            SceneFlow::backToCastle();
         }
     };
     getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, this);

@@ -1,7 +1,5 @@
 #include "scenes/common/header.h"
 
-#include <cmath>
-
 #include "engine/action/composite_actions.h"
 #include "engine/action/transform_actions.h"
 #include "engine/base/log.h"
@@ -10,7 +8,7 @@
 #include "engine/scene/director.h"
 #include "services/audio_manager.h"
 #include "services/translate_manager.h"
-#include "state/coin_math.h"
+#include "state/coin_rules.h"
 #include "state/data_manager.h"
 
 namespace {
@@ -60,11 +58,11 @@ bool Header::init() {
 
 void Header::update(float dt) {
     DataManager* data = DataManager::getInstance();
-    _coinFraction += data->getAddNumAll() * static_cast<double>(dt);
-    if (_coinFraction >= 1) {
-        const double whole = std::floor(_coinFraction);
-        data->addCoinNum(coin::fromDouble(whole));
-        _coinFraction -= whole;
+    const coin_rules::FrameIncome income =
+        coin_rules::accrueIncome(_coinFraction, data->getAddNumAll(), static_cast<double>(dt));
+    _coinFraction = income.fraction;
+    if (income.coins > 0) {
+        data->addCoinNum(income.coins);
     }
     showCoinNum();
     animFever();

@@ -6,8 +6,7 @@
 #include "engine/nodes/sprite.h"
 #include "engine/scene/director.h"
 #include "scenes/game/game.h"
-#include "scenes/record/record.h"
-#include "scenes/shop/shop.h"
+#include "scenes/scene_flow.h"
 #include "services/audio_manager.h"
 #include "services/build_settings.h"
 #include "services/native_code_launcher.h"
@@ -24,10 +23,6 @@ constexpr float DEVIL_ROBBING_SECONDS = 15;
 constexpr int64_t PRINCESS_WINDOW_SECONDS = 14400;
 constexpr int64_t PRINCESS_RETURN_SECONDS = 10800;
 const engine::Color3B GRAY(166, 166, 166);
-
-void replaceWith(engine::Scene* scene) {
-    engine::Director::getInstance()->replaceScene(scene);
-}
 
 }  // namespace
 
@@ -97,11 +92,10 @@ void UI::showBtn(CurrentScene scene) {
     };
     const Button buttons[] = {
         {"menu0_b.png", 10, TAG_GAME_BUTTON, scene == CurrentScene::GAME_SCENE,
-         [] { replaceWith(Game::createScene()); }},
-        {"menu1_b.png", 170, TAG_SHOP_BUTTON, scene == CurrentScene::SHOP_SCENE,
-         [] { replaceWith(Shop::createScene()); }},
+         [] { SceneFlow::toCastle(); }},
+        {"menu1_b.png", 170, TAG_SHOP_BUTTON, scene == CurrentScene::SHOP_SCENE, [] { SceneFlow::toShop(); }},
         {"menu2_b.png", 330, TAG_RECORD_BUTTON, scene == CurrentScene::RECORD_SCENE,
-         [] { replaceWith(Record::createScene()); }},
+         [] { SceneFlow::toRecords(); }},
         {"menu_b.png", 480, TAG_RECOMMEND_BUTTON, false,
          [] {
              NativeCodeLauncher::sendView("recommend");

@@ -22,7 +22,6 @@
 #include "engine/render/texture_cache.h"
 #include "engine/scene/director.h"
 #include "engine/scene/scene.h"
-#include "engine/scene/transition_scene.h"
 #include "scenes/common/header.h"
 #include "scenes/common/modal.h"
 #include "scenes/common/ui.h"
@@ -33,7 +32,7 @@
 #include "scenes/game/windows/reward_window.h"
 #include "scenes/game/windows/tazu_popup_window.h"
 #include "scenes/game/windows/welcome_back_window.h"
-#include "scenes/setting/setting.h"
+#include "scenes/scene_flow.h"
 #include "services/audio_manager.h"
 #include "services/native_code_launcher.h"
 #include "services/translate_manager.h"
@@ -42,7 +41,6 @@
 
 namespace {
 
-constexpr float SETTINGS_TRANSITION_SECONDS = 0.5f;
 constexpr float TUTORIAL_POLL_SECONDS = 0.3f;
 constexpr float WALKER_SECONDS = 0.3f;
 // Walkers set off one behind another; each keeps to one of a few lanes a little above or below the
@@ -144,7 +142,7 @@ void Game::onBackKey() {
         return;
     }
     _data->save();
-    engine::Director::getInstance()->end();
+    SceneFlow::quit();
 }
 
 void Game::showUI() {
@@ -226,8 +224,7 @@ void Game::showSettingBtn() {
     selected->setColor(engine::Color3B::GRAY);
     auto* item = engine::MenuItemSprite::create(normal, selected, [](engine::Ref*) {
         AudioManager::getInstance()->playSE("btn.mp3");
-        engine::Director::getInstance()->replaceScene(
-            engine::TransitionMoveInB::create(SETTINGS_TRANSITION_SECONDS, Setting::createScene()));
+        SceneFlow::toSettings();
     });
     item->setPosition(centreX() - 270, _visibleSize.height - 270);
     auto* menu = engine::Menu::create(item);

@@ -7,6 +7,7 @@
 #include "engine/base/size.h"
 #include "engine/base/vec2.h"
 #include "engine/scene/layer.h"
+#include "state/coin_rules.h"
 
 class DataManager;
 class Header;
@@ -66,7 +67,7 @@ class Game : public engine::Layer {
     // Monster sprites drawn per area, whatever the count.
     static constexpr int MAX_MONSTER_SPRITES = 32;
     // Taps made within a second of each other form a combo; every COMBO_BONUS_EVERY-th tap pays extra.
-    static constexpr int COMBO_BONUS_EVERY = 20;
+    static constexpr int COMBO_BONUS_EVERY = coin_rules::COMBO_BONUS_EVERY;
 
     // A new scene holding a new castle screen; called by the loading scene and the bottom bar.
     static engine::Scene* createScene();

@@ -17,6 +17,7 @@
 #include "scenes/game/game.h"
 #include "services/audio_manager.h"
 #include "services/translate_manager.h"
+#include "state/coin_rules.h"
 #include "state/data_manager.h"
 #include "state/medal_manager.h"
 #include "state/tutorial_state.h"
@@ -77,18 +78,10 @@ void Game::showMainCastle() {
 void Game::tapCastle() {
     animCastle();
     showTapNum();
-    const uint64_t oneTap = _data->getOneTapCoin();
-    const int combo = _tapComboCount;
-    uint64_t value = oneTap;
-    int coins = 1;
-    if (combo % COMBO_BONUS_EVERY == 0) {
-        const uint64_t multiple = static_cast<uint64_t>(combo);
-        // A product beyond 64 bits stops at the limit, like every coin amount.
-        value = oneTap > UINT64_MAX / multiple ? UINT64_MAX : oneTap * multiple;
-        coins = static_cast<int>(std::min(value, MAX_BONUS_COINS));
-    }
+    const coin_rules::TapPayout payout = coin_rules::tapPayout(_data->getOneTapCoin(), _tapComboCount);
+    const uint64_t value = payout.coins;
     showTapPoint(value);
-    animCoin(coins);
+    animCoin(payout.bonus ? static_cast<int>(std::min(value, MAX_BONUS_COINS)) : 1);
     _data->addCastleCoinNum(value);
     _data->addCoinNum(value);
     _data->addTotalTapNum(1);

@@ -1,5 +1,7 @@
 #include "scenes/setting/select_language.h"
 
+#include "scenes/scene_flow.h"
+
 #include "engine/input/event_dispatcher.h"
 #include "engine/input/event_listener.h"
 #include "engine/nodes/menu.h"
@@ -46,7 +48,7 @@ bool SelectLanguage::init() {
     keys->onKeyReleased = [](engine::KeyCode key, engine::Event*) {
         if (key == engine::KeyCode::Back) {
             // The tapped language stays the player's, but nothing is reloaded.
-            engine::Director::getInstance()->replaceScene(Setting::createScene());
+            SceneFlow::backToSettings();
         }
     };
     getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, this);
@@ -118,7 +120,7 @@ void SelectLanguage::tapClose() {
     if (current != _languageType) {
         applyLanguage(current);
     }
-    engine::Director::getInstance()->replaceScene(Setting::createScene());
+    SceneFlow::backToSettings();
 }
 
 void SelectLanguage::applyLanguage(int languageType) {

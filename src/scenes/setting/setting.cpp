@@ -1,5 +1,7 @@
 #include "scenes/setting/setting.h"
 
+#include "scenes/scene_flow.h"
+
 #include "engine/base/log.h"
 #include "engine/input/event_dispatcher.h"
 #include "engine/input/event_listener.h"
@@ -21,7 +23,6 @@
 
 namespace {
 
-constexpr float BACK_TRANSITION_SECONDS = 0.5f;
 constexpr int SELECT_LABEL_SIZE = 36;
 constexpr float SELECT_LABEL_ROTATION = -3;
 
@@ -170,7 +171,7 @@ void Setting::showLanguageBtn() {
     };
     auto* item = engine::MenuItemSprite::create(picture(), picture(), [](engine::Ref*) {
         AudioManager::getInstance()->playSE("btn.mp3");
-        engine::Director::getInstance()->replaceScene(SelectLanguage::createScene());
+        SceneFlow::toLanguageSelection();
     });
     item->setPosition(centreX() + 140, top() - 635);
     addMenu(this, item, TAG_MENU);
@@ -211,6 +212,5 @@ void Setting::tapSe() {
 }
 
 void Setting::backToGame() {
-    engine::Director::getInstance()->replaceScene(
-        engine::TransitionProgressVertical::create(BACK_TRANSITION_SECONDS, Game::createScene()));
+    SceneFlow::backFromSettings();
 }

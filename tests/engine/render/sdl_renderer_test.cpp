@@ -33,7 +33,9 @@ Texture* quadTexture(int cell = 1) {
     for (int y = 0; y < 2 * cell; ++y) {
         for (int x = 0; x < 2 * cell; ++x) {
             const uint8_t* c = colours[(y / cell) * 2 + x / cell];
-            image.pixels.insert(image.pixels.end(), c, c + 4);
+            for (int k = 0; k < 4; ++k) {
+                image.pixels.push_back(c[k]);
+            }
         }
     }
     return Texture::createWithImage(std::move(image));
@@ -247,7 +249,9 @@ TEST_F(HeadlessRenderer, OpaqueAndTranslucentPicturesCombineAsBlendingDoes) {
             for (int x = 0; x < 2 * cell; ++x) {
                 const uint8_t red[4] = {255, 0, 0, 255}, blue[4] = {0, 0, 255, 128};
                 const uint8_t* c = x < cell ? red : blue;
-                image.pixels.insert(image.pixels.end(), c, c + 4);
+                for (int k = 0; k < 4; ++k) {
+                    image.pixels.push_back(c[k]);
+                }
             }
         }
         Texture* texture = Texture::createWithImage(std::move(image));

@@ -22,7 +22,7 @@ class DesktopPlatformHostTest : public ::testing::Test {
         fs::create_directories(_dir);
     }
     void TearDown() override {
-        NativeCodeLauncher::setHost(nullptr);
+        PlatformHost::setInstance(nullptr);
         fs::remove_all(_dir);
     }
     std::vector<picojson::value> hostLog() const {
@@ -86,7 +86,7 @@ TEST_F(DesktopPlatformHostTest, NotificationsAreAddedReplacedAndCancelledById) {
 
 TEST_F(DesktopPlatformHostTest, VideoCompletesOnceAfterItsGameTime) {
     DesktopPlatformHost host(config(), _clock);
-    NativeCodeLauncher::setHost(&host);
+    PlatformHost::setInstance(&host);
     int rewards = 0;
     ASSERT_TRUE(NativeCodeLauncher::isPreparedMovie());
     NativeCodeLauncher::playMovie([&] { ++rewards; });
@@ -111,7 +111,7 @@ TEST_F(DesktopPlatformHostTest, NoVideoReadyMeansNoCompletion) {
     DesktopPlatformHost::Config c = config();
     c.videoReady = false;
     DesktopPlatformHost host(c, _clock);
-    NativeCodeLauncher::setHost(&host);
+    PlatformHost::setInstance(&host);
     int rewards = 0;
     EXPECT_FALSE(NativeCodeLauncher::isPreparedMovie());
     NativeCodeLauncher::playMovie([&] { ++rewards; });

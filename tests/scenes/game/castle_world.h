@@ -1,97 +1,35 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
 
-#include "engine/base/clock.h"
-#include "engine/base/random.h"
+#include "app/test_world.h"
 #include "engine/input/event_dispatcher.h"
-#include "engine/platform/audio/null/null_audio_engine.h"
-#include "engine/platform/audio_engine.h"
-#include "engine/platform/file_service.h"
 #include "engine/platform/plist.h"
-#include "engine/platform/settings_store.h"
-#include "engine/platform/user_settings.h"
 #include "engine/render/null/null_renderer.h"
-#include "engine/render/sprite_frame_cache.h"
-#include "engine/render/texture_archive.h"
 #include "engine/scene/director.h"
 #include "engine/scene/scene.h"
 #include "scenes/game/game.h"
-#include "services/state_bridge.h"
 #include "state/data_manager.h"
 
 namespace castle_test {
 
-// 2026-01-01 00:00:00 UTC.
-inline constexpr int64_t START = 1767225600;
+using app_test::START;
 
-// The process-wide game the castle screen reaches through its singletons: a player state in a fresh
-// directory on a virtual clock, the built assets with every sheet the game loads, user settings in
-// memory and an audio engine that records what is played. Made once per test program, since the
-// player state lives until the process ends.
-class CastleWorld : public ::testing::Environment {
+// The world of the castle screen's tests: every sheet the game loads.
+class CastleWorld : public app_test::TestWorld {
   public:
-    static engine::VirtualClock& clock() {
-        static engine::VirtualClock clock(START);
-        return clock;
-    }
-    static engine::platform::MemorySettingsStore& settings() {
-        static engine::platform::MemorySettingsStore store;
-        return store;
-    }
-    static engine::platform::NullAudioEngine& audio() {
-        static engine::platform::NullAudioEngine engine(nullptr);
-        return engine;
-    }
-
-    void SetUp() override {
-        const std::string dir =
-            (std::filesystem::temp_directory_path() / ("coinkeep-castle-test-" + std::to_string(::getpid())))
-                .string();
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
-        auto& files = engine::platform::FileService::getInstance();
-        files.setSearchPaths({COINKEEP_ASSET_DIR});
-        files.setWritablePath(dir);
-        engine::platform::setUserSettings(&settings());
-        engine::platform::AudioEngine::setInstance(&audio());
-
-        DataManager::Environment environment;
-        environment.writablePath = files.getWritablePath();
-        environment.clock = &clock();
-        environment.random = &_random;
-        environment.settings = &settings();
-        environment.host = &_host;
-        environment.texts = &_texts;
-        environment.readAsset = [](const std::string& name) {
-            return engine::platform::FileService::getInstance().getStringFromFile(name);
-        };
-        DataManager::setEnvironment(std::move(environment));
-
-        engine::render::ArchiveKey key{};
-        ASSERT_TRUE(engine::render::parseArchiveKey(COINKEEP_ARCHIVE_KEY_TEXT, key));
-        auto& frames = engine::render::SpriteFrameCache::getInstance();
-        frames.setArchiveKey(key);
-        for (const char* sheet :
-             {"area_animation.plist", "parts0.plist", "parts1.plist", "parts2.plist", "parts3.plist",
-              "parts4.plist", "parts5.plist", "parts6.plist", "parts7.plist", "sframe/game0.plist",
-              "sframe/game1.plist", "sframe/game2.plist", "sframe/game3.plist", "shop0.plist", "shop1.plist",
-              "shop2.plist", "ojama.plist", "sframe/img_ja_0.plist", "sframe/img_ja_1.plist"}) {
-            frames.addSpriteFramesWithFile(sheet);
-        }
-    }
-
-  private:
-    engine::SeededRandom _random{11};
-    BridgeStateHost _host{"ja"};
-    TranslateTextSource _texts;
+    CastleWorld()
+        : TestWorld(
+              "castle", 11,
+              {"area_animation.plist", "parts0.plist", "parts1.plist", "parts2.plist", "parts3.plist",
+               "parts4.plist", "parts5.plist", "parts6.plist", "parts7.plist", "sframe/game0.plist",
+               "sframe/game1.plist", "sframe/game2.plist", "sframe/game3.plist", "shop0.plist", "shop1.plist",
+               "shop2.plist", "ojama.plist", "sframe/img_ja_0.plist", "sframe/img_ja_1.plist"}) {}
 };
 
 inline ::testing::Environment* const castleWorld = ::testing::AddGlobalTestEnvironment(new CastleWorld);

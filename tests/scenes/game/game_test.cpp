@@ -48,10 +48,10 @@ class GameTest : public CastleTest {
   protected:
     void SetUp() override {
         CastleTest::SetUp();
-        NativeCodeLauncher::setHost(&host);
+        PlatformHost::setInstance(&host);
     }
     void TearDown() override {
-        NativeCodeLauncher::setHost(nullptr);
+        PlatformHost::setInstance(nullptr);
         CastleTest::TearDown();
     }
     // A save in which the princess's visit began a minute ago.

@@ -49,10 +49,10 @@ class TutorialTest : public CastleTest {
   protected:
     void SetUp() override {
         CastleTest::SetUp();
-        NativeCodeLauncher::setHost(&host);
+        PlatformHost::setInstance(&host);
     }
     void TearDown() override {
-        NativeCodeLauncher::setHost(nullptr);
+        PlatformHost::setInstance(nullptr);
         CastleTest::TearDown();
     }
 

@@ -38,10 +38,10 @@ class RecordScreenTest : public castle_test::CastleTest {
   protected:
     void SetUp() override {
         CastleTest::SetUp();
-        NativeCodeLauncher::setHost(&host);
+        PlatformHost::setInstance(&host);
     }
     void TearDown() override {
-        NativeCodeLauncher::setHost(nullptr);
+        PlatformHost::setInstance(nullptr);
         CastleTest::TearDown();
     }
     void openRecords(const Fields& fields = {}) {

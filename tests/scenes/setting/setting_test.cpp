@@ -7,7 +7,10 @@
 #include "engine/nodes/menu.h"
 #include "engine/nodes/menu_item_toggle.h"
 #include "engine/nodes/sprite.h"
+#include "engine/platform/file_service.h"
 #include "engine/platform/plist.h"
+#include "engine/platform/user_settings.h"
+#include "engine/render/sprite_frame_cache.h"
 #include "scenes/game/castle_world.h"
 #include "scenes/game/game.h"
 #include "scenes/setting/select_language.h"
@@ -137,9 +140,9 @@ TEST_F(SettingTest, EachSwitchShowsItsStoredSetting) {
                 store.setInteger(key, c.value);
             }
         }
-        engine::platform::setUserSettings(&store);
+        engine::platform::UserSettings::setInstance(&store);
         Setting* screen = Setting::create();
-        engine::platform::setUserSettings(&CastleWorld::settings());
+        engine::platform::UserSettings::setInstance(&CastleWorld::settings());
         ASSERT_NE(screen, nullptr) << c.what;
         EXPECT_EQ(screen->getSwitch(Setting::PUSH_KEY)->getSelectedIndex(), c.push) << c.what;
         EXPECT_EQ(screen->getSwitch(Setting::SOUND_KEY)->getSelectedIndex(), c.sound) << c.what;

@@ -67,7 +67,7 @@ class WindowsTest : public CastleTest {
   protected:
     void SetUp() override {
         CastleTest::SetUp();
-        NativeCodeLauncher::setHost(&host);
+        PlatformHost::setInstance(&host);
         _cacheDir =
             (std::filesystem::temp_directory_path() /
              ("coinkeep-windows-test-" + std::to_string(::getpid()) + "-" + std::to_string(++_serial)))
@@ -78,7 +78,7 @@ class WindowsTest : public CastleTest {
     void TearDown() override {
         ads.reset();
         // Forgets a completion left pending by the test.
-        NativeCodeLauncher::setHost(nullptr);
+        PlatformHost::setInstance(nullptr);
         NativeCodeLauncher::playMovie({});
         std::filesystem::remove_all(_cacheDir);
         CastleTest::TearDown();

@@ -146,7 +146,8 @@ TEST(PackSheetTest, RefusesWhatCannotMakeASheet) {
     broken.pixels.resize(10);
     std::vector<pack::Picture> many;
     for (int i = 0; i < 5; ++i) {
-        many.push_back({"p" + std::to_string(i) + ".png", picture(40, 40, 0, 0, 40, 40, 1)});
+        many.push_back(
+            {std::string("p").append(std::to_string(i)).append(".png"), picture(40, 40, 0, 0, 40, 40, 1)});
     }
     struct Case {
         const char* what;

@@ -1,4 +1,4 @@
-#include "app/opening.h"
+#include "scenes/start/opening.h"
 
 #include "engine/action/composite_actions.h"
 #include "engine/action/instant_actions.h"
@@ -13,15 +13,13 @@
 #include "engine/render/texture_cache.h"
 #include "engine/scene/director.h"
 #include "engine/scene/scene.h"
-#include "engine/scene/transition_scene.h"
-#include "scenes/game/game.h"
+#include "scenes/scene_flow.h"
 #include "services/audio_manager.h"
 #include "services/native_code_launcher.h"
 #include "services/translate_manager.h"
 
 namespace {
 constexpr float TURN_SECONDS = 0.5f;
-constexpr float FADE_SECONDS = 0.5f;
 constexpr float TOUCH_PAUSE_SECONDS = 1.0f;
 }  // namespace
 
@@ -207,6 +205,5 @@ void Opening::startGame() {
     }
     _leaving = true;
     AudioManager::getInstance()->playBGM("bgm.mp3");
-    engine::Director::getInstance()->replaceScene(
-        engine::TransitionFade::create(FADE_SECONDS, Game::createScene()));
+    SceneFlow::afterOpening();
 }

@@ -1,15 +1,13 @@
-#include "app/splash.h"
+#include "scenes/start/splash.h"
 
-#include "app/loading.h"
 #include "engine/nodes/sprite.h"
 #include "engine/scene/director.h"
 #include "engine/scene/scene.h"
-#include "engine/scene/transition_scene.h"
+#include "scenes/scene_flow.h"
 #include "services/translate_manager.h"
 
 namespace {
 constexpr float SHOW_SECONDS = 1.5f;
-constexpr float FADE_SECONDS = 0.5f;
 }  // namespace
 
 engine::Scene* Splash::scene() {
@@ -39,6 +37,5 @@ bool Splash::init() {
 }
 
 void Splash::gameStart(float) {
-    engine::Director::getInstance()->replaceScene(
-        engine::TransitionFade::create(FADE_SECONDS, Loading::createScene()));
+    SceneFlow::toLoading();
 }

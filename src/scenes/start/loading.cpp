@@ -1,8 +1,7 @@
-#include "app/loading.h"
+#include "scenes/start/loading.h"
 
 #include <cstdio>
 
-#include "app/opening.h"
 #include "characters/coin.h"
 #include "engine/action/composite_actions.h"
 #include "engine/action/instant_actions.h"
@@ -17,8 +16,7 @@
 #include "engine/render/texture_cache.h"
 #include "engine/scene/director.h"
 #include "engine/scene/scene.h"
-#include "engine/scene/transition_scene.h"
-#include "scenes/game/game.h"
+#include "scenes/scene_flow.h"
 #include "services/native_code_launcher.h"
 #include "services/translate_manager.h"
 #include "state/data_manager.h"
@@ -29,7 +27,6 @@ constexpr const char* const TEXTS[] = {"Now Loading", "Now Loading.", "Now Loadi
 constexpr int TEXT_COUNT = 4;
 constexpr float BAR_SECONDS = 0.85f;
 constexpr float TEXT_SECONDS = 0.5f;
-constexpr float FADE_SECONDS = 0.5f;
 
 }  // namespace
 
@@ -135,9 +132,7 @@ void Loading::redraw() {
     const float percentage = bar ? bar->getPercentage() : 100;
     if (percentage >= 100) {
         unscheduleUpdate();
-        engine::Scene* next =
-            DataManager::getInstance()->getStartNum() != 0 ? Game::createScene() : Opening::createScene();
-        engine::Director::getInstance()->replaceScene(engine::TransitionFade::create(FADE_SECONDS, next));
+        SceneFlow::afterLoading();
         return;
     }
     bar->runAction(engine::ProgressFromTo::create(0.3f, percentage, percentage + 20));
