@@ -1,5 +1,7 @@
 #include "desktop/game_setup.h"
 
+#include <SDL.h>
+
 #include <filesystem>
 
 #include "app/app_delegate.h"
@@ -20,6 +22,24 @@
 
 namespace desktop {
 
+namespace {
+
+// The assets of an installed program are found from where it is installed; a program in the build
+// tree uses the build's.
+std::string findAssetDir() {
+    if (char* base = SDL_GetBasePath()) {
+        const std::filesystem::path installed = std::filesystem::path(base) / COINKEEP_INSTALLED_ASSET_DIR;
+        SDL_free(base);
+        std::error_code ec;
+        if (std::filesystem::is_directory(installed, ec)) {
+            return installed.lexically_normal().string();
+        }
+    }
+    return COINKEEP_DEFAULT_ASSET_DIR;
+}
+
+}  // namespace
+
 GameSetup::GameSetup(const HostOptions& options, bool headless)
     : _options(options), _headless(headless), _random(options.seed) {}
 
@@ -38,7 +58,8 @@ bool GameSetup::prepare(std::string& error) {
         error = "cannot create the data directory " + _dataDir;
         return false;
     }
-    const std::string assets = _options.assetsDir.empty() ? COINKEEP_DEFAULT_ASSET_DIR : _options.assetsDir;
+    const std::string assets = _options.assetsDir.empty() ? findAssetDir() : _options.assetsDir;
+    engine::log::debug("assets: %s", assets.c_str());
     if (!std::filesystem::is_directory(assets)) {
         error = "no assets in " + assets + " (build them, or pass --assets DIR)";
         return false;
@@ -99,9 +120,8 @@ bool GameSetup::prepare(std::string& error) {
     _audio = std::make_unique<engine::platform::SdlAudioEngine>(files);
     engine::platform::AudioEngine::setInstance(_audio.get());
 
-    if (_options.promoUrl) {
-        TazuAdManager::getInstance()->setInfoUrl(*_options.promoUrl);
-    }
+    // The desktop build's own address (empty unless the build sets one: then no request is made).
+    TazuAdManager::getInstance()->setInfoUrl(_options.promoUrl.value_or(COINKEEP_DESKTOP_PROMO_URL));
 
     _app = std::make_unique<AppDelegate>(key);
     _app->initGLContextAttrs();

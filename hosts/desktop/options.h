@@ -23,12 +23,13 @@ struct HostOptions {
     bool strictAssets = false;
     bool verbose = false;
     bool help = false;
+    bool version = false;
 };
 
 // Parses argv. On a wrong option or value returns false with a message for the user.
 bool parseOptions(const std::vector<std::string>& args, HostOptions& out, std::string& error);
 
-// The usage text printed by --help and after an error.
+// The usage text printed by --help and after an error: every option, one line each.
 const char* usageText();
 
 // $XDG_DATA_HOME/coinkeep, or ~/.local/share/coinkeep.
