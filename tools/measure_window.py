@@ -37,10 +37,10 @@ def free_display():
     raise RuntimeError("no free X display number")
 
 
-def start_xvfb(workdir):
+def start_xvfb(workdir, screen="1280x1024"):
     number = free_display()
     log = open(os.path.join(workdir, "xvfb.log"), "w")
-    server = subprocess.Popen(["Xvfb", f":{number}", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
+    server = subprocess.Popen(["Xvfb", f":{number}", "-screen", "0", f"{screen}x24", "-nolisten", "tcp"],
                               stdout=log, stderr=log)
     deadline = time.monotonic() + 10
     while not os.path.exists(f"/tmp/.X11-unix/X{number}"):
