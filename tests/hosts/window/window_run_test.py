@@ -96,6 +96,22 @@ def saved_coins(window, save):
     return value
 
 
+def keeps_playing_without_focus(window, save):
+    """The focus moved to another window: the game is still seen, so it keeps playing (its picture
+    moves) and does not go to the background (which would save)."""
+    window.run("windowfocus", "--sync", window.id)
+    time.sleep(0.3)
+    before = os.stat(save).st_mtime_ns
+    root = subprocess.run(["xdotool", "search", "--maxdepth", "0", "--name", ""], env=window.env,
+                          capture_output=True, text=True, check=True).stdout.split()[0]
+    window.run("windowfocus", root)
+    time.sleep(0.5)
+    first = window.dump().rows
+    wait_for("the picture to move without the focus", lambda: time.sleep(0.2) or window.dump().rows != first)
+    if os.stat(save).st_mtime_ns != before:
+        raise Failure("losing the focus sent the game to the background (it saved)")
+
+
 def picture_rect(width, height):
     scale = min(width / DESIGN[0], height / DESIGN[1])
     w, h = round(DESIGN[0] * scale), round(DESIGN[1] * scale)
@@ -146,6 +162,7 @@ def play(options, display):
             window.click(*castle, 1)
             time.sleep(0.5)
             total = saved_coins(window, save)
+        keeps_playing_without_focus(window, save)
         for shape in SHAPES:
             if shape:
                 window.resize(*shape)
