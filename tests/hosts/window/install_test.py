@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Installs the build into a fresh prefix and starts the installed program from there: it must find
 its own assets with no option (and not the build tree's), print its version and play a script
-headless; the desktop entry and the icon must be installed where desktops look for them.
+headless, asking for no promotion information; the desktop entry and the icon must be installed where desktops look for them.
 
     install_test.py --build BUILD_DIR --cmake CMAKE --script SCRIPT --work DIR
 """
@@ -57,6 +57,9 @@ def main():
     used = [line for line in run.stderr.splitlines() if "assets: " in line]
     if not used or os.path.realpath(used[0].split("assets: ", 1)[1]) != os.path.realpath(assets):
         fail(f"the installed program did not use the installed assets: {used}")
+    # A desktop build has no promotion address unless one is set: nothing is requested.
+    if "no promotion address; nothing requested" not in run.stderr or "tazuad: requesting" in run.stderr:
+        fail("the installed program requested promotion information with no address given")
     if not any(name.endswith(".png") for name in os.listdir(shots)):
         fail("the installed program wrote no screenshot")
     print(f"ok: installed into {prefix}, played {os.path.basename(options.script)} from there")
