@@ -68,6 +68,9 @@ std::unique_ptr<WindowPresenter> WindowPresenter::create(const std::string& titl
         error = std::string("cannot open a window: ") + SDL_GetError();
         return nullptr;
     }
+    // A software renderer (ours as a fallback, or one asked for with SDL_RENDER_DRIVER) draws straight
+    // into the window's own pixels, not through an emulated GPU.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     SDL_Renderer* renderer =
         SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (renderer && isRasterizedInSoftware(renderer)) {
@@ -79,8 +82,6 @@ std::unique_ptr<WindowPresenter> WindowPresenter::create(const std::string& titl
         renderer = nullptr;
     }
     if (!renderer) {
-        // Straight into the window's own pixels, not through an emulated GPU again.
-        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     }
     if (!renderer) {
