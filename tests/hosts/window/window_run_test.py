@@ -47,9 +47,8 @@ def wait_for(what, check, timeout=STEP_TIMEOUT):
 
 
 class Window:
-    def __init__(self, display, game):
+    def __init__(self, display):
         self.env = dict(os.environ, DISPLAY=display)
-        self.game = game
         found = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--name", "Coin Keep"],
                                env=self.env, capture_output=True, text=True, timeout=30)
         if not found.stdout.split():
@@ -119,19 +118,21 @@ def picture_rect(width, height):
 
 
 def check_picture(image, name):
-    """Black bars beside the picture, and the picture itself drawn from edge to edge."""
+    """Black bars beside the picture, and the picture itself drawn from edge to edge; what is wrong,
+    or None."""
     x, y, w, h = picture_rect(image.width, image.height)
     # A pixel of margin at the picture's edges, which scaling may blend.
     bars = [(0, 0, x - 1, image.height), (x + w + 1, 0, image.width, image.height),
             (0, 0, image.width, y - 1), (0, y + h + 1, image.width, image.height)]
     for x0, y0, x1, y1 in bars:
         if x1 > x0 and y1 > y0 and not image.is_black(x0, y0, x1, y1):
-            raise Failure(f"{name}: the bar {x0},{y0}-{x1},{y1} is not black")
+            return f"{name}: the bar {x0},{y0}-{x1},{y1} is not black"
     # The header at the top and the bar at the bottom are drawn: the rows just inside the picture's
     # top and bottom edges are not black.
     for row in (y + 2, y + h - 3):
         if image.is_black(x + 2, row, x + w - 2, row + 1):
-            raise Failure(f"{name}: the picture's row {row} is black (cut off)")
+            return f"{name}: the picture's row {row} is black (cut off)"
+    return None
 
 
 def play(options, display):
@@ -149,7 +150,7 @@ def play(options, display):
     game = subprocess.Popen([options.binary, "--data-dir", data, "--assets", options.assets, "--promo-url", "",
                              "--verbose"], env=env, stdout=log, stderr=log)
     try:
-        window = Window(display, game)
+        window = Window(display)
         # The castle screen is up (after the splash and the loading screen) once a click on the castle
         # pays.
         width, height = window.size()
@@ -168,10 +169,22 @@ def play(options, display):
                 window.resize(*shape)
             width, height = window.size()
             name = f"{width}x{height}"
-            time.sleep(0.5)  # a few frames at the new size
-            image = window.dump()
-            image.save_png(os.path.join(shots, f"{name}.png"))
-            check_picture(image, name)
+            # The picture is checked once the game has drawn a few frames at the new size; a picture
+            # still wrong after that fails with what is wrong in it.
+            problems = []
+
+            def picture_right():
+                time.sleep(0.25)
+                image = window.dump()
+                image.save_png(os.path.join(shots, f"{name}.png"))
+                problem = check_picture(image, name)
+                problems.append(problem)
+                return problem is None
+
+            try:
+                wait_for(f"{name}: the picture", picture_right, timeout=3)
+            except Failure:
+                raise Failure(problems[-1]) from None
             x, y, w, h = picture_rect(width, height)
             bar = (x // 2, height // 2) if x > 0 else (width // 2, y // 2) if y > 0 else None
             if bar:
