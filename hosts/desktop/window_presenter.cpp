@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "engine/base/log.h"
@@ -20,7 +21,8 @@ const char* rendererName(SDL_Renderer* renderer) {
     return SDL_GetRendererInfo(renderer, &info) == 0 && info.name ? info.name : "?";
 }
 
-// Whether an OpenGL renderer runs on a rasterizer in software (Mesa's, where there is no GPU).
+// Whether an OpenGL renderer runs on a rasterizer in software (Mesa's, where there is no GPU). Such a
+// renderer is left for SDL's own software renderer unless SDL_RENDER_DRIVER asked for it.
 bool isRasterizedInSoftware(SDL_Renderer* renderer) {
     const std::string name = rendererName(renderer);
     if (name.rfind("opengl", 0) != 0) {
@@ -40,6 +42,28 @@ bool isRasterizedInSoftware(SDL_Renderer* renderer) {
         }
     }
     return false;
+}
+
+// Whether a GPU may be there to render with. On Linux a GPU shows as a device node; without one an
+// OpenGL renderer could only be a rasterizer in software, whose start alone costs tens of megabytes.
+// A renderer asked for with SDL_RENDER_DRIVER is always tried.
+bool mayHaveGpu() {
+#ifdef __linux__
+    const char* asked = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    if (asked && *asked) {
+        return true;
+    }
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("renderD", 0) == 0 || name.rfind("card", 0) == 0) {
+            return true;
+        }
+    }
+    return std::filesystem::exists("/dev/nvidia0", ec);
+#else
+    return true;
+#endif
 }
 
 }  // namespace
@@ -72,8 +96,10 @@ std::unique_ptr<WindowPresenter> WindowPresenter::create(const std::string& titl
     // into the window's own pixels, not through an emulated GPU.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     SDL_Renderer* renderer =
-        SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-    if (renderer && isRasterizedInSoftware(renderer)) {
+        mayHaveGpu() ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC)
+                     : nullptr;
+    const char* asked = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    if (renderer && !(asked && *asked) && isRasterizedInSoftware(renderer)) {
         // Without a GPU, SDL's own software renderer scales the picture into the window for a fraction
         // of what a rasterizer emulating one costs.
         engine::log::debug("window: %s rasterizes in software; using the software renderer",
