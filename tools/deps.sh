@@ -12,7 +12,7 @@ COINKEEP_PACKAGES=(
     fonts-noto-cjk fonts-ipaexfont-gothic
     sox libsox-fmt-mp3 lame espeak-ng mpg123
     openjdk-17-jdk-headless
-    xvfb xauth
+    xvfb xauth xdotool x11-apps
 )
 
 coinkeep_install_packages() {

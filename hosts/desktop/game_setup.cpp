@@ -1,5 +1,9 @@
 #include "desktop/game_setup.h"
 
+#include "engine/base/log.h"
+
+#include <SDL.h>
+
 #include <filesystem>
 
 #include "app/app_delegate.h"
@@ -16,6 +20,24 @@
 
 namespace desktop {
 
+namespace {
+
+// The assets of an installed program are found from where it is installed; a program in the build
+// tree uses the build's.
+std::string findAssetDir() {
+    if (char* base = SDL_GetBasePath()) {
+        const std::filesystem::path installed = std::filesystem::path(base) / COINKEEP_INSTALLED_ASSET_DIR;
+        SDL_free(base);
+        std::error_code ec;
+        if (std::filesystem::is_directory(installed, ec)) {
+            return installed.lexically_normal().string();
+        }
+    }
+    return COINKEEP_DEFAULT_ASSET_DIR;
+}
+
+}  // namespace
+
 GameSetup::GameSetup(const HostOptions& options, bool headless)
     : _options(options), _headless(headless), _random(options.seed) {}
 
@@ -28,7 +50,8 @@ bool GameSetup::prepare(std::string& error) {
 
     PlatformParts parts;
     parts.writablePath = _dataDir;
-    parts.assetDir = _options.assetsDir.empty() ? COINKEEP_DEFAULT_ASSET_DIR : _options.assetsDir;
+    parts.assetDir = _options.assetsDir.empty() ? findAssetDir() : _options.assetsDir;
+    engine::log::debug("assets: %s", parts.assetDir.c_str());
     parts.language = _options.lang;
     if (!GameWiring::check(parts, error)) {
         return false;
@@ -68,9 +91,8 @@ bool GameSetup::prepare(std::string& error) {
     parts.audio = _audio.get();
 
     _wiring = std::make_unique<GameWiring>(parts);
-    if (_options.promoUrl) {
-        TazuAdManager::getInstance()->setInfoUrl(*_options.promoUrl);
-    }
+    // The desktop build's own address (empty unless the build sets one: then no request is made).
+    TazuAdManager::getInstance()->setInfoUrl(_options.promoUrl.value_or(COINKEEP_DESKTOP_PROMO_URL));
 
     _app = std::make_unique<AppDelegate>(_wiring->getArchiveKey());
     _app->initGLContextAttrs();

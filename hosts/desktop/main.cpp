@@ -20,6 +20,7 @@
 #include "desktop/session.h"
 #include "desktop/stop_signals.h"
 #include "desktop/window_loop.h"
+#include "desktop/window_presenter.h"
 #include "engine/base/log.h"
 #include "engine/base/missing_assets.h"
 #include "engine/platform/file_io.h"
@@ -34,6 +35,8 @@ namespace {
 constexpr int EXIT_BAD_USAGE = 64;
 constexpr int EXIT_MISSING_ASSETS = 3;
 constexpr int EXIT_DATA_IN_USE = 75;
+constexpr int DESIGN_WIDTH = 640;
+constexpr int DESIGN_HEIGHT = 1136;
 
 bool readScript(const std::string& path, std::string& text, std::string& error) {
     if (path == "-") {
@@ -114,6 +117,10 @@ int main(int argc, char** argv) {
         std::cout << desktop::usageText();
         return 0;
     }
+    if (options.version) {
+        std::cout << "coinkeep " << COINKEEP_VERSION << '\n';
+        return 0;
+    }
     engine::log::setLevel(options.verbose ? engine::log::Level::Debug : engine::log::Level::Info);
     engine::setStrictAssets(options.strictAssets);
     if (!options.exportSave.empty() || !options.importSave.empty()) {
@@ -166,9 +173,17 @@ int main(int argc, char** argv) {
             SDL_Quit();
             return 1;
         }
+        // The game is composited at its design resolution in memory, headless or not; a window shows
+        // that picture letterboxed.
         std::unique_ptr<engine::render::SdlRenderer> renderer =
-            headless ? engine::render::SdlRenderer::createHeadless(640, 1136, error)
-                     : engine::render::SdlRenderer::createWindow("Coin Keep", 0, 0, error);
+            engine::render::SdlRenderer::createHeadless(DESIGN_WIDTH, DESIGN_HEIGHT, error);
+        std::unique_ptr<desktop::WindowPresenter> presenter;
+        if (renderer && !headless) {
+            presenter = desktop::WindowPresenter::create("Coin Keep", DESIGN_WIDTH, DESIGN_HEIGHT, error);
+            if (!presenter) {
+                renderer.reset();
+            }
+        }
         if (!renderer) {
             std::cerr << "coinkeep: " << error << '\n';
             SDL_Quit();
@@ -179,9 +194,12 @@ int main(int argc, char** argv) {
 
         desktop::Session session(game.sessionParts(renderer.get()));
         std::unique_ptr<desktop::WindowInput> input;
-        if (!headless) {
-            input = std::make_unique<desktop::WindowInput>(session, *renderer);
-            session.setAfterDrawnFrame([&input] { input->paceAndPoll(); });
+        if (presenter) {
+            input = std::make_unique<desktop::WindowInput>(session, *presenter);
+            session.setAfterDrawnFrame([&input, &presenter, &renderer] {
+                presenter->show(*renderer->getSurface());
+                input->paceAndPoll();
+            });
         }
         const bool started = session.start();
         if (!started) {

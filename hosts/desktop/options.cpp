@@ -33,11 +33,26 @@ std::vector<std::string> splitComma(const std::string& text) {
 }  // namespace
 
 const char* usageText() {
-    return "usage: coinkeep [--data-dir DIR] [--assets DIR] [--headless] [--script FILE|-]\n"
-           "                [--screenshot-dir DIR] [--now UNIX] [--seed N] [--lang ja|zh-tw]\n"
-           "                [--promo-url URL] [--installed ID,ID...] [--video-ready on|off]\n"
-           "                [--strict-assets] [--verbose]\n"
-           "       coinkeep [--data-dir DIR] --export-save FILE | --import-save FILE\n";
+    return "usage: coinkeep [OPTION]...\n"
+           "Plays Coin Keep in a window, or headless (no display, or --headless) from a script.\n"
+           "\n"
+           "  --data-dir DIR        save file, settings and host records (default $XDG_DATA_HOME/coinkeep)\n"
+           "  --assets DIR          the built assets (default: those installed beside the program)\n"
+           "  --headless            no window even where there is a display; needs --script\n"
+           "  --script FILE|-       play the commands of FILE (- reads standard input), then quit\n"
+           "  --screenshot-dir DIR  where a script's shots are written (default: the data directory)\n"
+           "  --now UNIX            headless start time in Unix seconds (default: the real time)\n"
+           "  --seed N              seed of the game's random numbers, 0 to 4294967295 (default 1)\n"
+           "  --lang ja|zh-tw       the language of a new player\n"
+           "  --promo-url URL|none  where promotion information is fetched (none: no request)\n"
+           "  --installed ID,ID...  identifiers of the apps that count as installed\n"
+           "  --video-ready on|off  whether a rewarded video is ready (default on)\n"
+           "  --strict-assets       a missing asset ends the run with a failure\n"
+           "  --verbose             log debugging detail\n"
+           "  --export-save FILE    write the save to FILE and exit\n"
+           "  --import-save FILE    check FILE, back up the save, install FILE as the save and exit\n"
+           "  --help, -h            print this help and exit\n"
+           "  --version             print the version and exit\n";
 }
 
 std::string defaultDataDir() {
@@ -75,6 +90,8 @@ bool parseOptions(const std::vector<std::string>& args, HostOptions& out, std::s
             out.verbose = true;
         } else if (arg == "--help" || arg == "-h") {
             out.help = true;
+        } else if (arg == "--version") {
+            out.version = true;
         } else if (arg == "--data-dir") {
             if (!value(out.dataDir))
                 return false;

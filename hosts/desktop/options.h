@@ -25,12 +25,13 @@ struct HostOptions {
     bool help = false;
     std::string exportSave;  // write the save to this file and exit
     std::string importSave;  // check this file, back up the save, install the file as the save and exit
+    bool version = false;
 };
 
 // Parses argv. On a wrong option or value returns false with a message for the user.
 bool parseOptions(const std::vector<std::string>& args, HostOptions& out, std::string& error);
 
-// The usage text printed by --help and after an error.
+// The usage text printed by --help and after an error: every option, one line each.
 const char* usageText();
 
 // $XDG_DATA_HOME/coinkeep, or ~/.local/share/coinkeep.

@@ -3,34 +3,64 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "desktop/session.h"
-#include "engine/render/sdl/sdl_renderer.h"
+#include "desktop/window_presenter.h"
 #include "engine/scene/director.h"
 
 namespace desktop {
 
 namespace {
 
-constexpr unsigned long long FRAME_MS = 16;
-
-// A window position (SDL's window units, origin top left) in world design units.
-engine::Vec2 toWorld(engine::render::SdlRenderer& renderer, int x, int y) {
-    int windowWidth = 0;
-    int windowHeight = 0;
-    SDL_GetWindowSize(renderer.getWindow(), &windowWidth, &windowHeight);
-    const float pixelX = windowWidth > 0 ? static_cast<float>(x) * renderer.getPixelWidth() / windowWidth : 0;
-    const float pixelY =
-        windowHeight > 0 ? static_cast<float>(y) * renderer.getPixelHeight() / windowHeight : 0;
-    return engine::Director::getInstance()->convertScreenToWorld(engine::Vec2(pixelX, pixelY));
-}
+// How long a hidden or minimised window sleeps between looks at its events.
+constexpr Uint32 BACKGROUND_WAIT_MS = 100;
 
 }  // namespace
 
-WindowInput::WindowInput(Session& session, engine::render::SdlRenderer& renderer)
-    : _session(session), _renderer(renderer), _lastCounter(SDL_GetPerformanceCounter()) {}
+FramePacer::FramePacer(double periodSeconds, uint64_t ticksPerSecond)
+    : _period(std::max<uint64_t>(
+          1, static_cast<uint64_t>(std::llround(periodSeconds * static_cast<double>(ticksPerSecond))))) {}
+
+uint64_t FramePacer::next(uint64_t now) {
+    if (!_started) {
+        _started = true;
+        _due = now;
+    }
+    _due += _period;
+    if (_due > now) {
+        return _due - now;
+    }
+    // Late by more than a frame: the schedule starts again from now.
+    if (now - _due >= _period) {
+        _due = now;
+    }
+    return 0;
+}
+
+WindowInput::WindowInput(Session& session, WindowPresenter& presenter)
+    : _session(session),
+      _presenter(presenter),
+      _pacer(presenter.getRefreshSeconds(), SDL_GetPerformanceFrequency()),
+      _lastCounter(SDL_GetPerformanceCounter()) {}
+
+void WindowInput::updateBackground() {
+    const Uint32 flags = SDL_GetWindowFlags(_presenter.getWindow());
+    if ((flags & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) != 0) {
+        _session.background();
+    } else {
+        _session.foreground();
+    }
+}
 
 void WindowInput::pollEvents() {
+    auto toWorld = [this](int x, int y, bool clamp) -> std::optional<engine::Vec2> {
+        const std::optional<engine::Vec2> picture = _presenter.windowToPicture(x, y, clamp);
+        if (!picture) {
+            return std::nullopt;
+        }
+        return engine::Director::getInstance()->convertScreenToWorld(*picture);
+    };
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         switch (event.type) {
@@ -38,20 +68,27 @@ void WindowInput::pollEvents() {
                 _session.quit();
                 break;
             case SDL_MOUSEBUTTONDOWN:
+                // A press in the bars around the picture touches nothing.
                 if (event.button.button == SDL_BUTTON_LEFT && !_pressed) {
-                    _pressed = true;
-                    _session.touchBegan(toWorld(_renderer, event.button.x, event.button.y));
+                    if (const auto at = toWorld(event.button.x, event.button.y, false)) {
+                        _pressed = true;
+                        _session.touchBegan(*at);
+                    }
                 }
                 break;
             case SDL_MOUSEMOTION:
                 if (_pressed) {
-                    _session.touchMoved(toWorld(_renderer, event.motion.x, event.motion.y));
+                    if (const auto at = toWorld(event.motion.x, event.motion.y, true)) {
+                        _session.touchMoved(*at);
+                    }
                 }
                 break;
             case SDL_MOUSEBUTTONUP:
                 if (event.button.button == SDL_BUTTON_LEFT && _pressed) {
                     _pressed = false;
-                    _session.touchEnded(toWorld(_renderer, event.button.x, event.button.y));
+                    if (const auto at = toWorld(event.button.x, event.button.y, true)) {
+                        _session.touchEnded(*at);
+                    }
                 }
                 break;
             case SDL_KEYUP:
@@ -60,13 +97,18 @@ void WindowInput::pollEvents() {
                 }
                 break;
             case SDL_WINDOWEVENT:
-                // A window that is minimised or loses the focus is an app sent to the background.
-                if (event.window.event == SDL_WINDOWEVENT_MINIMIZED ||
-                    event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
-                    _session.background();
-                } else if (event.window.event == SDL_WINDOWEVENT_RESTORED ||
-                           event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
-                    _session.foreground();
+                // Only a window that cannot be seen is an app in the background; one that merely lost
+                // the focus keeps playing.
+                switch (event.window.event) {
+                    case SDL_WINDOWEVENT_MINIMIZED:
+                    case SDL_WINDOWEVENT_HIDDEN:
+                    case SDL_WINDOWEVENT_RESTORED:
+                    case SDL_WINDOWEVENT_SHOWN:
+                    case SDL_WINDOWEVENT_MAXIMIZED:
+                        updateBackground();
+                        break;
+                    default:
+                        break;
                 }
                 break;
             default:
@@ -76,16 +118,20 @@ void WindowInput::pollEvents() {
 }
 
 void WindowInput::paceAndPoll() {
-    const unsigned long long now = SDL_GetTicks64();
-    if (_nextFrameMs > now) {
-        SDL_Delay(static_cast<Uint32>(_nextFrameMs - now));
+    const uint64_t wait = _pacer.next(SDL_GetPerformanceCounter());
+    if (wait > 0) {
+        // Whole milliseconds, rounded down: the schedule is absolute, so waking a little early makes
+        // no frame late.
+        const uint64_t ms = wait * 1000 / SDL_GetPerformanceFrequency();
+        if (ms > 0) {
+            SDL_Delay(static_cast<Uint32>(ms));
+        }
     }
-    _nextFrameMs = std::max<unsigned long long>(_nextFrameMs + FRAME_MS, SDL_GetTicks64());
     pollEvents();
 }
 
 float WindowInput::takeFrameSeconds() {
-    const unsigned long long counter = SDL_GetPerformanceCounter();
+    const uint64_t counter = SDL_GetPerformanceCounter();
     const double seconds =
         static_cast<double>(counter - _lastCounter) / static_cast<double>(SDL_GetPerformanceFrequency());
     _lastCounter = counter;
@@ -96,7 +142,7 @@ void runWindowLoop(Session& session, WindowInput& input) {
     while (!session.isEnded()) {
         input.pollEvents();
         if (session.isInBackground()) {
-            SDL_Delay(50);
+            SDL_WaitEventTimeout(nullptr, BACKGROUND_WAIT_MS);
             input.takeFrameSeconds();
             continue;
         }

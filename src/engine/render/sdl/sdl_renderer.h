@@ -65,6 +65,8 @@ class SdlRenderer : public Renderer {
 
     bool isHeadless() const { return _surface != nullptr; }
     SDL_Window* getWindow() const { return _window; }
+    // Headless, the picture drawn into (ARGB8888, the output's size); null for a window.
+    const SDL_Surface* getSurface() const { return _surface; }
     SDL_Renderer* getSdlRenderer() const { return _renderer; }
     // The SDL texture holding `texture`'s pixels, uploaded on first use and after every change.
     SDL_Texture* textureFor(const Texture& texture);

@@ -1,0 +1,70 @@
+#!/usr/bin/env python3
+"""Installs the build into a fresh prefix and starts the installed program from there: it must find
+its own assets with no option (and not the build tree's), print its version and play a script
+headless, asking for no promotion information; the desktop entry and the icon must be installed where desktops look for them.
+
+    install_test.py --build BUILD_DIR --cmake CMAKE --script SCRIPT --work DIR
+"""
+import argparse
+import os
+import shutil
+import subprocess
+import sys
+
+
+def fail(message):
+    print(f"FAILED: {message}")
+    sys.exit(1)
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--build", required=True)
+    parser.add_argument("--cmake", required=True)
+    parser.add_argument("--script", required=True)
+    parser.add_argument("--work", required=True)
+    options = parser.parse_args()
+    shutil.rmtree(options.work, ignore_errors=True)
+    prefix = os.path.join(options.work, "prefix")
+    os.makedirs(prefix)
+    subprocess.run([options.cmake, "--install", options.build, "--prefix", prefix], check=True,
+                   stdout=subprocess.DEVNULL)
+
+    program = os.path.join(prefix, "bin", "coinkeep")
+    assets = os.path.join(prefix, "share", "coinkeep", "assets")
+    for path in (program, assets, os.path.join(prefix, "share", "applications", "coinkeep.desktop"),
+                 os.path.join(prefix, "share", "icons", "hicolor", "scalable", "apps", "coinkeep.svg")):
+        if not os.path.exists(path):
+            fail(f"{os.path.relpath(path, prefix)} is not installed")
+    entry = open(os.path.join(prefix, "share", "applications", "coinkeep.desktop"), encoding="utf-8").read()
+    for line in ("Exec=coinkeep", "Icon=coinkeep", "Type=Application"):
+        if line not in entry.splitlines():
+            fail(f"the desktop entry has no line {line}")
+
+    version = subprocess.run([program, "--version"], capture_output=True, text=True)
+    if version.returncode != 0 or not version.stdout.startswith("coinkeep "):
+        fail(f"--version printed {version.stdout!r} with status {version.returncode}")
+
+    data = os.path.join(options.work, "data")
+    shots = os.path.join(options.work, "shots")
+    # Run from elsewhere, so that nothing is found relative to the working directory.
+    run = subprocess.run([program, "--headless", "--strict-assets", "--verbose", "--data-dir", data,
+                          "--screenshot-dir", shots, "--script", os.path.abspath(options.script)],
+                         cwd=options.work, capture_output=True, text=True, timeout=240)
+    if run.returncode != 0:
+        sys.stderr.write(run.stderr[-3000:])
+        fail(f"the installed program exited with status {run.returncode}")
+    used = [line for line in run.stderr.splitlines() if "assets: " in line]
+    if not used or os.path.realpath(used[0].split("assets: ", 1)[1]) != os.path.realpath(assets):
+        fail(f"the installed program did not use the installed assets: {used}")
+    # A desktop build has no promotion address unless one is set: nothing is requested.
+    if "no promotion address; nothing requested" not in run.stderr or "tazuad: requesting" in run.stderr:
+        fail("the installed program requested promotion information with no address given")
+    if not any(name.endswith(".png") for name in os.listdir(shots)):
+        fail("the installed program wrote no screenshot")
+    print(f"ok: installed into {prefix}, played {os.path.basename(options.script)} from there")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
