@@ -15,19 +15,20 @@ using engine::platform::PlistValue;
 
 class SaveCrash : public StateTest {
   protected:
-    // Loads the state, tells `ready`, then credits one coin and one tap and saves, again and again until
-    // killed.
+    // Loads the state, then credits one coin and one tap and saves, again and again until killed;
+    // tells `ready` once the first of those saves is done, so that every round replaces the file at
+    // least once however busy the machine is, and the kill then falls at a random moment of a save.
     [[noreturn]] void saveForever(int ready) {
         auto data = make();
-        const char byte = 1;
-        if (write(ready, &byte, 1) != 1) {
-            _exit(2);
-        }
-        for (;;) {
+        for (bool told = false;; told = true) {
             data->addCoinNum(1);
             data->addTotalTapNum(1);
             data->addAreaNum(static_cast<int>(data->getCoinNum() % 12));
             data->save();
+            const char byte = 1;
+            if (!told && write(ready, &byte, 1) != 1) {
+                _exit(2);
+            }
         }
     }
 };
@@ -41,8 +42,6 @@ TEST_F(SaveCrash, AKilledSaveLeavesTheOldOrTheNewStateWhole) {
     std::mt19937 random(12345);
     std::uniform_int_distribution<int> pause(0, 3000);
     uint64_t last = 0;
-    int progressed = 0;
-    int stalled = 0;
     for (int round = 0; round < 300; ++round) {
         int ready[2];
         ASSERT_EQ(pipe(ready), 0);
@@ -56,9 +55,7 @@ TEST_F(SaveCrash, AKilledSaveLeavesTheOldOrTheNewStateWhole) {
         char byte = 0;
         ASSERT_EQ(read(ready[0], &byte, 1), 1);
         close(ready[0]);
-        // On a busy machine a child may need longer to reach its first save: wait a little longer after
-        // each round in which it did not get there.
-        usleep(static_cast<useconds_t>(pause(random) + 2000 * stalled));
+        usleep(static_cast<useconds_t>(pause(random)));
         kill(child, SIGKILL);
         int status = 0;
         ASSERT_EQ(waitpid(child, &status, 0), child);
@@ -79,12 +76,10 @@ TEST_F(SaveCrash, AKilledSaveLeavesTheOldOrTheNewStateWhole) {
         }
         ASSERT_EQ(static_cast<uint64_t>(monsters), data->getCoinNum()) << "round " << round;
         ASSERT_GE(data->getCoinNum(), last) << "round " << round;
-        progressed += data->getCoinNum() > last;
-        stalled = data->getCoinNum() > last ? 0 : stalled + 1;
+        // Each child saved at least once before it was killed: the file holds a newer state.
+        ASSERT_GT(data->getCoinNum(), last) << "round " << round;
         last = data->getCoinNum();
     }
-    // The children did get to save: the test watched real replacements, not one file left alone.
-    EXPECT_GT(progressed, 150);
 }
 
 // Two processes that save the same file at once and are killed together leave one of their states
