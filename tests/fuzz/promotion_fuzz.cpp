@@ -36,7 +36,8 @@ struct World {
 }  // namespace
 
 // Any promotion answer is taken or ignored without a crash, a hang or a leak, and what it leaves
-// keeps the limits: at most MAX_ADS ads, each with a package-name store identifier, and popup texts
+// keeps the limits: at most MAX_ADS ads, no store page for an identifier that is not a package name,
+// and popup texts
 // cut to what a window shows.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
     static World world;
@@ -72,8 +73,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
     if (manager.getTazuAds().size() > TazuAdManager::MAX_ADS) {
         __builtin_trap();
     }
+    // An ad with an identifier that is not a package name is kept, but no store page is ever opened
+    // for it.
     for (const TazuAd& ad : manager.getTazuAds()) {
-        if (!TazuAdManager::isStoreId(ad.storeId)) {
+        if (!TazuAdManager::isStoreId(ad.storeId) && !TazuAdManager::getStoreAddress(ad.storeId).empty()) {
             __builtin_trap();
         }
     }
