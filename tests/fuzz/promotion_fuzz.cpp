@@ -37,8 +37,7 @@ struct World {
 
 // Any promotion answer is taken or ignored without a crash, a hang or a leak, and what it leaves
 // keeps the limits: at most MAX_ADS ads, no store page for an identifier that is not a package name,
-// and popup texts
-// cut to what a window shows.
+// and popup texts cut to what a window shows.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
     static World world;
     engine::platform::MemorySettingsStore settings;
