@@ -162,8 +162,19 @@ void DataManager::addSleepNum() {
     if (lastSave > time) {
         return;
     }
-    const uint64_t totalBefore = _totalCoinNum;
-    const uint64_t coinsBefore = _coinNum;
+    // What goes into the balance and what leaves it, as it happens, for the report of the time away.
+    uint64_t earned = 0;
+    uint64_t taken = 0;
+    auto credit = [this, &earned](uint64_t amount) {
+        const uint64_t before = _coinNum;
+        addCoinNum(amount);
+        earned = coin::add(earned, _coinNum - before);
+    };
+    auto take = [this, &taken](uint64_t amount) {
+        const uint64_t before = _coinNum;
+        _coinNum = coin::subtract(_coinNum, amount);
+        taken = coin::add(taken, before - _coinNum);
+    };
     const int shieldsBefore = _useShieldNum;
     const int64_t arrivalBefore = _nextPrincessTime;
     const int64_t arrival = _nextPrincessTime;
@@ -173,28 +184,28 @@ void DataManager::addSleepNum() {
         const float amount = static_cast<float>(getAddNumAll() * static_cast<double>(away));
         engine::log::debug("addtime === %lld", static_cast<long long>(away));
         engine::log::debug("addnum == %f", static_cast<double>(amount));
-        addCoinNum(coin::fromDouble(static_cast<double>(amount)));
+        credit(coin::fromDouble(static_cast<double>(amount)));
     } else {
         if (lastSave > arrival) {
             engine::log::debug("princess true");
             const uint64_t amount =
                 coin::multiply(coin::fromDouble(getAddNumAll()),
                                static_cast<uint64_t>(timeline::between(lastSave, arrival)));
-            _coinNum = coin::subtract(_coinNum, amount);
+            take(amount);
         } else {
             engine::log::debug("princess else");
-            addCoinNum(coin::multiply(coin::fromDouble(getAddNumAll()),
-                                      static_cast<uint64_t>(timeline::between(arrival, lastSave))));
+            credit(coin::multiply(coin::fromDouble(getAddNumAll()),
+                                  static_cast<uint64_t>(timeline::between(arrival, lastSave))));
         }
         int64_t visitEnd = timeline::add(arrival, PRINCESS_STAY);
         int visits = 0;
         do {
-            addCoinNum(coin::fromDouble(getAddNumAll() * 14400.0));
+            credit(coin::fromDouble(getAddNumAll() * 14400.0));
             if (_useShieldNum >= 1) {
                 --_useShieldNum;
             } else {
                 const uint64_t stolen = coin::fromDouble(static_cast<double>(_coinNum) * 0.3);
-                _coinNum = coin::subtract(_coinNum, stolen);
+                take(stolen);
                 _robbingCoin = coin::add(_robbingCoin, stolen);
                 engine::log::debug("hime minus = %llu", static_cast<unsigned long long>(stolen));
             }
@@ -215,17 +226,16 @@ void DataManager::addSleepNum() {
         setLocalNotification(visitEnd - PRINCESS_STAY);
         _nextPrincessTime = visitEnd - PRINCESS_STAY;
     }
-    reportOffline(time - lastSave, totalBefore, coinsBefore, shieldsBefore, arrivalBefore);
+    reportOffline(timeline::between(time, lastSave), earned, taken, shieldsBefore, arrivalBefore);
     save();
 }
 
-void DataManager::reportOffline(int64_t away, uint64_t totalBefore, uint64_t coinsBefore, int shieldsBefore,
+void DataManager::reportOffline(int64_t away, uint64_t earned, uint64_t taken, int shieldsBefore,
                                 int64_t arrivalBefore) {
     OfflineReport report;
     report.awaySeconds = away;
-    report.earnedCoins = coin::subtract(_totalCoinNum, totalBefore);
-    // Coins only move by credits and takings here, so what the balance lacks of the credits was taken.
-    report.stolenCoins = coin::subtract(coin::add(coinsBefore, report.earnedCoins), _coinNum);
+    report.earnedCoins = earned;
+    report.stolenCoins = taken;
     report.shieldsUsed = shieldsBefore - _useShieldNum;
     report.princessVisits = _nextPrincessTime > arrivalBefore
                                 ? static_cast<int>(std::min<int64_t>(

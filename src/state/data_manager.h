@@ -278,10 +278,10 @@ class DataManager {
     // kept as the pending offline report.
     void addSleepNum();
 
-    // What one run of addSleepNum did, read off the state before and after it.
+    // What one run of addSleepNum did, counted as it credits and takes.
     struct OfflineReport {
         int64_t awaySeconds = 0;
-        // Coins credited for the time away (the rise of the total earned).
+        // Coins the time away put into the balance (less than the income once the balance is full).
         uint64_t earnedCoins = 0;
         // Coins the princess took: her thefts and the income lost while she was waiting.
         uint64_t stolenCoins = 0;
@@ -347,7 +347,7 @@ class DataManager {
     void readFields(const engine::platform::PlistValue::Dict& dict);
     friend struct SaveFields;
     bool keepBrokenSave();
-    void reportOffline(int64_t away, uint64_t totalBefore, uint64_t coinsBefore, int shieldsBefore,
+    void reportOffline(int64_t away, uint64_t earned, uint64_t taken, int shieldsBefore,
                        int64_t arrivalBefore);
     // Replaces `root` with the newest readable backup; false when there is none.
     bool restoreFromBackup(engine::platform::PlistValue& root);

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "engine/platform/plist.h"
+#include "state/coin_math.h"
 #include "state/save_backups.h"
 #include "state_fixture.h"
 
@@ -354,6 +355,21 @@ TEST_F(Offline, ReportsWhatTheTimeAwayDidOnce) {
         EXPECT_EQ(report->princessVisits, c.visits) << c.what;
         EXPECT_EQ(report->shieldsUsed, c.shieldsUsed) << c.what;
     }
+}
+
+TEST_F(Offline, TheReportCountsWhatReachedTheBalanceWhenTheTotalHasStopped) {
+    // The total earned stands at the limit while the balance does not: two hours still bring 72,000.
+    auto data = playing(START + 3 * 3600, 0, 1000000);
+    data->addCoinNum(coin::LIMIT);
+    data->subCoinNum(coin::LIMIT - 1000000);
+    data->save();
+    ASSERT_EQ(data->getTotalCoinNum(), coin::LIMIT);
+    _clock.advance(2 * 3600);
+    data->addSleepNum();
+    auto report = data->takeOfflineReport();
+    ASSERT_TRUE(report.has_value());
+    EXPECT_EQ(report->earnedCoins, 72000u);
+    EXPECT_EQ(data->getCoinNum(), 1072000u);
 }
 
 TEST_F(Offline, NoReportWhenNothingWasEarnedTakenOrShielded) {
