@@ -341,12 +341,44 @@ class TextFitTest : public CastleTest {
         }
     }
 
+    // The boost cards' counts and states, each on its card (130 units square, its bottom 385 down
+    // the list from its top).
+    static std::vector<std::string> boostCardFaults(const engine::Node* content, const engine::Vec2& origin) {
+        const std::pair<int, float> onCards[] = {{Shop::TAG_FEVER_COUNT, 320},
+                                                 {Shop::TAG_FEVER_STATUS, 320},
+                                                 {Shop::TAG_SHIELD_COUNT, 175},
+                                                 {Shop::TAG_SHIELD_STATUS, 175},
+                                                 {Shop::TAG_SHARE_STATUS, 30}};
+        std::vector<std::string> faults;
+        for (const auto& [tag, cardX] : onCards) {
+            const engine::Node* label = content->getChildByTag(tag);
+            if (!label) {
+                faults.push_back("no label " + std::to_string(tag));
+                continue;
+            }
+            const std::vector<PlacedText> texts = collectTexts(label);
+            const engine::Rect card = content->getNodeToWorldTransform().applyToRect(
+                engine::Rect(origin.x + cardX, Shop::LIST_HEIGHT - 385, 130, 130));
+            for (const PlacedText& text : texts) {
+                if (!card.containsPoint(text.box.origin) ||
+                    !card.containsPoint(engine::Vec2(text.box.getMaxX(), text.box.getMaxY()))) {
+                    faults.push_back(text_layout::describe(text) + " leaves its card");
+                }
+            }
+        }
+        return faults;
+    }
+
     // The shop's list with the boosts idle and then running, and its header.
     std::vector<std::string> shopListFaults() {
         endFever();
         auto* shop = openScreen<Shop>(Shop::createScene(), {{"_snsFeverTime", 0}, {"_useShieldNum", 0}});
         std::vector<std::string> faults = headerFaults(shop);
-        for (const std::string& fault : listFaults(shop->getContent())) {
+        std::vector<std::string> idle = listFaults(shop->getContent());
+        for (const std::string& fault : boostCardFaults(shop->getContent(), director->getVisibleOrigin())) {
+            idle.push_back(fault);
+        }
+        for (const std::string& fault : idle) {
             faults.push_back("idle: " + fault);
         }
         data->startFeverTime();
@@ -358,7 +390,11 @@ class TextFitTest : public CastleTest {
         shop->setFeverCount();
         shop->setShieldCount();
         run(0.2);
-        for (const std::string& fault : listFaults(shop->getContent())) {
+        std::vector<std::string> running = listFaults(shop->getContent());
+        for (const std::string& fault : boostCardFaults(shop->getContent(), director->getVisibleOrigin())) {
+            running.push_back(fault);
+        }
+        for (const std::string& fault : running) {
             faults.push_back("running: " + fault);
         }
         return faults;
