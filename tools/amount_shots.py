@@ -96,7 +96,7 @@ wait 0.5
 shot 15_share_window
 tap 580 838
 wait 0.5
-tap 405 596
+tap 255 596
 wait 0.5
 shot 16_castle_window
 tap 580 838
