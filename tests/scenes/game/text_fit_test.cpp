@@ -78,8 +78,8 @@ class TextFitTest : public CastleTest {
             fields["_areaNum" + std::to_string(area)] = monsters[area];
             fields["_areaUnLock" + std::to_string(area)] = monsters[area] > 0 ? 101 : 0;
         }
-        coins_ = coins;
-        fields_ = fields;
+        heldCoins = coins;
+        castleFields = fields;
         loadState(fields);
         TranslateManager::getInstance()->load();
         TranslateManager::getInstance()->loadImg();
@@ -248,9 +248,9 @@ class TextFitTest : public CastleTest {
     // smaller counts at most what a save keeps), and runs `scene`; answers its layer.
     template <typename T>
     T* openScreen(engine::Scene* scene, const Fields& more = {}) {
-        const std::string amount = std::to_string(coins_);
-        const int count = static_cast<int>(std::min<uint64_t>(coins_, INT32_MAX));
-        Fields fields = fields_;
+        const std::string amount = std::to_string(heldCoins);
+        const int count = static_cast<int>(std::min<uint64_t>(heldCoins, INT32_MAX));
+        Fields fields = castleFields;
         for (const char* key :
              {"_totalCoinNum", "_maxCoinNum", "_castleCoinNum", "_robbingCoin", "_totalTapNum"}) {
             fields[key] = amount;
@@ -523,8 +523,8 @@ class TextFitTest : public CastleTest {
         for (int shields : {0, INT32_MAX}) {
             DataManager::OfflineReport report;
             report.awaySeconds = YEARS_AWAY;
-            report.earnedCoins = coins_;
-            report.stolenCoins = coins_;
+            report.earnedCoins = heldCoins;
+            report.stolenCoins = heldCoins;
             report.princessVisits = INT32_MAX;
             report.shieldsUsed = shields;
             // Each caption stands over its value, and in zh-tw their line boxes share a few units.
@@ -539,8 +539,9 @@ class TextFitTest : public CastleTest {
     }
 
     windows_test::RecordingHost host;
-    uint64_t coins_ = 0;
-    Fields fields_;
+    // The coins and the state of the castle screen entered last.
+    uint64_t heldCoins = 0;
+    Fields castleFields;
 };
 
 TEST_F(TextFitTest, EveryTextStandsWholeAndApartAtEveryAmountInBothLanguages) {
