@@ -1,11 +1,15 @@
 #!/usr/bin/env python3
-"""Screenshots of the castle screen at chosen coin amounts, in both languages.
+"""Screenshots of the game's screens at chosen coin amounts, in both languages.
 
 For each language and amount a save is written (the tutorial finished, coins and monsters scaled to
 the amount, yesterday's login bonus pending and a princess whose visit ends half a minute in) and the
 desktop host plays a script headless: the login bonus window, the castle with its header, a 20-tap
 combo, an area window, the princess's leaving cut-in, the devil's escape cut-in and the list scrolled
-to its last rows. The pictures land in OUT/LANG_AMOUNT/.
+to its last rows (01_ to 07_). A second run starts from a save whose lifetime counts (coins earned,
+highest, stolen, spent on castles, taps) stand at the amount too, with today's login bonus taken:
+the welcome-back panel after twenty years away, the shop (its list, the boost, share, castle and
+monster windows) and the records (the list, the medals, a medal window, the stories) (11_ to 22_).
+The pictures land in OUT/LANG_AMOUNT/.
 
     tools/amount_shots.py --binary build/hosts/desktop/coinkeep --assets build/assets --out /tmp/shots
 """
@@ -65,6 +69,64 @@ quit
 """
 
 
+BAR_SCRIPT = """wait 9
+background
+sleep 630720000
+foreground
+wait 1
+shot 11_welcome_back
+tap 320 368
+wait 1
+tap 245 128
+wait 1
+shot 12_shop_top
+tap 395 826
+wait 0.5
+shot 13_fever_window
+tap 580 838
+wait 0.5
+tap 250 826
+wait 0.5
+shot 14_shield_window
+tap 580 838
+wait 0.5
+video-ready on
+tap 105 826
+wait 0.5
+shot 15_share_window
+tap 580 838
+wait 0.5
+tap 255 596
+wait 0.5
+shot 16_castle_window
+tap 580 838
+wait 0.5
+drag 320 300 320 800 12
+wait 1
+shot 17_shop_monsters
+tap 395 716
+wait 0.5
+shot 18_item_window
+tap 580 838
+wait 0.5
+tap 400 130
+wait 1
+shot 19_records_top
+drag 320 300 320 800 0.3
+wait 3
+shot 20_records_medals
+tap 70 512
+wait 0.5
+shot 21_medal_window
+tap 580 788
+wait 0.5
+drag 320 300 320 800 0.3
+wait 3
+shot 22_records_stories
+quit
+"""
+
+
 def monsters(amount):
     """Monster counts per area for a player holding `amount` coins: richer players own more areas."""
     if amount == 0:
@@ -78,7 +140,7 @@ def monsters(amount):
     return [2147483647] * 12
 
 
-def save(amount, language):
+def save(amount, language, lifetime=False):
     fields = {
         "_tutorialState": 36,
         "_castleLv": 0,
@@ -94,10 +156,20 @@ def save(amount, language):
     for area, count in enumerate(monsters(amount)):
         fields[f"_areaNum{area}"] = count
         fields[f"_areaUnLock{area}"] = 101 if count else 0
+    counters = {"_coinNum": amount}
+    if lifetime:
+        fields["_lastLoginBonusDate"] = 20260101
+        for key in ("_feverPoint", "_shieldNum", "_devilNum", "_princessNum"):
+            fields[key] = min(amount, 2**31 - 1)
+        for key in ("_totalCoinNum", "_maxCoinNum", "_castleCoinNum", "_robbingCoin", "_totalTapNum"):
+            counters[key] = amount
+        fields["_counterStopMedal"] = 1
+        fields["_counterStopMedal2"] = 1
     lines = ['<?xml version="1.0" encoding="UTF-8"?>', '<plist version="1.0">', "<dict>"]
     for key, value in sorted(fields.items()):
         lines.append(f"\t<key>{key}</key>\n\t<integer>{value}</integer>")
-    lines.append(f"\t<key>_coinNum</key>\n\t<string>{amount}</string>")
+    for key, value in sorted(counters.items()):
+        lines.append(f"\t<key>{key}</key>\n\t<string>{value}</string>")
     lines += ["</dict>", "</plist>", ""]
     return "\n".join(lines)
 
@@ -115,23 +187,26 @@ def main():
         for amount in AMOUNTS:
             work = os.path.join(options.out, f"{language}_{amount}")
             shutil.rmtree(work, ignore_errors=True)
-            data_dir = os.path.join(work, "data")
-            os.makedirs(data_dir)
-            with open(os.path.join(data_dir, "data.plist"), "w", encoding="utf-8") as f:
-                f.write(save(amount, language))
-            script = os.path.join(work, "script.txt")
-            with open(script, "w", encoding="utf-8") as f:
-                f.write(SCRIPT.format(taps=taps))
-            command = [options.binary, "--headless", "--data-dir", data_dir, "--assets", options.assets,
-                       "--screenshot-dir", work, "--script", script, "--now", str(NOW), "--seed", "7",
-                       "--lang", language]
-            env = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy")
-            run = subprocess.run(command, capture_output=True, text=True, env=env, timeout=300)
-            if run.returncode != 0:
-                failed = True
-                print(f"{work}: exit status {run.returncode}\n{run.stderr[-2000:]}", file=sys.stderr)
-            else:
-                print(work)
+            runs = [("castle", SCRIPT.format(taps=taps), False), ("bar", BAR_SCRIPT, True)]
+            for name, text, lifetime in runs:
+                data_dir = os.path.join(work, f"data_{name}")
+                os.makedirs(data_dir)
+                with open(os.path.join(data_dir, "data.plist"), "w", encoding="utf-8") as f:
+                    f.write(save(amount, language, lifetime))
+                script = os.path.join(work, f"script_{name}.txt")
+                with open(script, "w", encoding="utf-8") as f:
+                    f.write(text)
+                command = [options.binary, "--headless", "--data-dir", data_dir, "--assets", options.assets,
+                           "--screenshot-dir", work, "--script", script, "--now", str(NOW), "--seed", "7",
+                           "--lang", language]
+                env = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy")
+                run = subprocess.run(command, capture_output=True, text=True, env=env, timeout=300)
+                if run.returncode != 0:
+                    failed = True
+                    print(f"{work} ({name}): exit status {run.returncode}\n{run.stderr[-2000:]}",
+                          file=sys.stderr)
+                else:
+                    print(f"{work} ({name})")
     return 1 if failed else 0
 
 

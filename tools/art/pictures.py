@@ -1229,7 +1229,7 @@ def paint(ctx, name, w, h, lang):
     if r := m(r"lock0(\d)", stem):
         return ui.padlock(ctx, w, h)
     if stem in ("sumi", "sumi2"):
-        return ui.stamp(ctx, w, h, word("done", lang), lang)
+        return ui.stamp(ctx, w, h, word("done", lang), lang, see_through=stem == "sumi2")
     # the shop's castle entries: entry i shows "sic" + (i + 1), the castle of level i
     if r := m(r"sic0(\d)", stem):
         return castle_list(ctx, w, h, int(r.group(1)) - 1)

@@ -154,9 +154,13 @@ def ribbon(ctx, w, h, words, lang, colour="#e2574c", count_left=False):
         fill_flat(ctx, "#fff3b0", width=1.5)
 
 
-def stamp(ctx, w, h, words, lang, colour="#e2574c"):
-    """A round seal, slightly turned, that marks something as done."""
+def stamp(ctx, w, h, words, lang, colour="#e2574c", see_through=False):
+    """A round seal, slightly turned, that marks something as done. On a list picture it has a light
+    face so that its word reads on the picture; `see_through` (the seal a window lays over its own
+    texts) has no face and thinner ink, so that the white texts under it stay readable."""
     s = min(w, h)
+    if see_through:
+        ctx.push_group()
     ctx.save()
     ctx.translate(w / 2, h / 2)
     ctx.rotate(-0.22)
@@ -167,12 +171,16 @@ def stamp(ctx, w, h, words, lang, colour="#e2574c"):
     ctx.set_line_width(s * 0.025)
     ellipse(ctx, 0, 0, s * 0.35, s * 0.35)
     ctx.stroke()
-    ellipse(ctx, 0, 0, s * 0.33, s * 0.33)
-    ctx.set_source_rgba(1, 1, 1, 0.55)
-    ctx.fill()
+    if not see_through:
+        ellipse(ctx, 0, 0, s * 0.33, s * 0.33)
+        ctx.set_source_rgba(1, 1, 1, 0.55)
+        ctx.fill()
     text(ctx, words, 0, 0, s * (0.42 if len(words) < 2 else 0.26), lang, fill=colour, outline=WHITE,
          outline_width=s * 0.03, max_width=s * 0.62)
     ctx.restore()
+    if see_through:
+        ctx.pop_group_to_source()
+        ctx.paint_with_alpha(0.6)
 
 
 def padlock(ctx, w, h, colour=GOLD):

@@ -33,6 +33,8 @@ constexpr int PROGRESS_SIZE = 28;
 constexpr int STORY_SIZE = 32;
 constexpr float TITLE_X = 50;
 constexpr float PROGRESS_X = 180;
+// The least room between a row's title and its value.
+constexpr float VALUE_GAP = 16;
 constexpr int MEDALS_PER_ROW = 6;
 constexpr float MEDAL_STEP = 100;
 constexpr float MEDAL_X = 25;
@@ -127,11 +129,13 @@ void Record::showInfoTitle(engine::Node* content) {
 engine::Label* Record::addRow(engine::Node* content, const std::string& title, int titleSize, float depth,
                               float x, const std::string& value) {
     const float y = CONTENT_HEIGHT - depth;
+    float titleEnd = TITLE_X;
     if (auto* titleLabel = _translate->getLabel(title, titleSize)) {
         titleLabel->setTextColor(WHITE);
         titleLabel->setAnchorPoint(engine::Vec2(0, 0));
         titleLabel->setPosition(_origin.x + TITLE_X, y);
         content->addChild(titleLabel);
+        titleEnd += titleLabel->getContentSize().width;
     }
     if (value.empty()) {
         return nullptr;
@@ -141,6 +145,9 @@ engine::Label* Record::addRow(engine::Node* content, const std::string& title, i
         valueLabel->setTextColor(WHITE);
         valueLabel->setAnchorPoint(engine::Vec2(1, 0));
         valueLabel->setPosition(_origin.x + x, y);
+        // A long amount keeps its right edge and shrinks into the room the title leaves; it is set
+        // again every frame, and the label keeps fitting each new text.
+        valueLabel->setMaxWidth(x - titleEnd - VALUE_GAP);
         content->addChild(valueLabel);
     }
     return valueLabel;

@@ -90,8 +90,9 @@ class Shop : public BarScreen {
     engine::ui::Button* addEntryButton(engine::Node* content, const engine::Vec2& position,
                                        const engine::Vec2& anchor, int tag, std::function<bool()> accepts,
                                        std::function<void()> onTap);
-    // The status label with `tag`, made on first use.
-    engine::Label* statusLabel(int tag, const engine::Vec2& position, const engine::Vec2& anchor);
+    // The status label with `tag`, made on first use, at most `maxWidth` wide (its card's room).
+    engine::Label* statusLabel(int tag, const engine::Vec2& position, const engine::Vec2& anchor,
+                               float maxWidth);
     engine::Vec2 listPoint(float x, float depth) const;
     float containerY() const;
     void addWindow(engine::Node* window);

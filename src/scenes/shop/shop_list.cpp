@@ -22,6 +22,15 @@ constexpr int FEVER_REFRESH_ACTION = 1;
 constexpr int SHARE_REFRESH_ACTION = 2;
 constexpr int FONT_SIZE_COUNTER = 20;
 constexpr int FONT_SIZE_STATUS = 21;
+// The boost cards: their width, the least margin a text keeps from a card's edge, and the left
+// edges of the fever, shield and share cards.
+constexpr float CARD_WIDTH = 130;
+constexpr float CARD_MARGIN = 5;
+constexpr float FEVER_CARD_X = 320;
+constexpr float SHIELD_CARD_X = 175;
+constexpr float SHARE_CARD_X = 30;
+// The cards are light: their white texts are ringed in the dark brown of the outlines.
+const engine::Color4B CARD_TEXT_OUTLINE(51, 31, 15, 255);
 
 std::string numbered(const char* format, int number) {
     char name[48];
@@ -70,20 +79,24 @@ void Shop::showItem(engine::Node* content) {
         const char* icon;
         void (Shop::*open)();
     };
-    const Boost boosts[] = {{320, "sii_fever.png", &Shop::showFeverWindow},
-                            {175, "sii_shield.png", &Shop::showShieldWindow},
-                            {30, "sii_share.png", &Shop::showMovieWindow}};
+    const Boost boosts[] = {{FEVER_CARD_X, "sii_fever.png", &Shop::showFeverWindow},
+                            {SHIELD_CARD_X, "sii_shield.png", &Shop::showShieldWindow},
+                            {SHARE_CARD_X, "sii_share.png", &Shop::showMovieWindow}};
     for (const Boost& boost : boosts) {
         add(content, picture("sii_bg.png", listPoint(boost.x, 385)));
         add(content, picture(boost.icon, listPoint(boost.x + 5, 335)));
         addEntryButton(content, listPoint(boost.x + 15, 370), engine::Vec2(0, 0), 0, nullptr,
                        [this, open = boost.open] { (this->*open)(); });
     }
-    for (auto [tag, text, x] : {std::tuple{TAG_FEVER_COUNT, data->getFormatFeverPoint(), 445.0f},
-                                std::tuple{TAG_SHIELD_COUNT, data->getFormatShieldNum(), 300.0f}}) {
+    for (auto [tag, text, x, cardX] :
+         {std::tuple{TAG_FEVER_COUNT, data->getFormatFeverPoint(), 445.0f, FEVER_CARD_X},
+          std::tuple{TAG_SHIELD_COUNT, data->getFormatShieldNum(), 300.0f, SHIELD_CARD_X}}) {
         if (auto* counter = _translate->getLabel(text, FONT_SIZE_COUNTER)) {
             counter->setAnchorPoint(engine::Vec2(1, 0));
             counter->setPosition(listPoint(x, 340));
+            // A long count keeps its right edge and stays on its card.
+            counter->setMaxWidth(x - cardX - CARD_MARGIN);
+            counter->enableOutline(CARD_TEXT_OUTLINE, 2);
             content->addChild(counter, tag, tag);
         }
     }
@@ -105,7 +118,8 @@ void Shop::setShieldCount() {
     }
 }
 
-engine::Label* Shop::statusLabel(int tag, const engine::Vec2& position, const engine::Vec2& anchor) {
+engine::Label* Shop::statusLabel(int tag, const engine::Vec2& position, const engine::Vec2& anchor,
+                                 float maxWidth) {
     auto* content = getContent();
     if (!content) {
         return nullptr;
@@ -119,13 +133,16 @@ engine::Label* Shop::statusLabel(int tag, const engine::Vec2& position, const en
     }
     label->setAnchorPoint(anchor);
     label->setPosition(position);
+    label->setMaxWidth(maxWidth);
+    label->enableOutline(CARD_TEXT_OUTLINE, 2);
     content->addChild(label, tag, tag);
     return label;
 }
 
 void Shop::showFeverLabel() {
     DataManager* data = DataManager::getInstance();
-    auto* label = statusLabel(TAG_FEVER_STATUS, listPoint(335, 370), engine::Vec2(0, 0));
+    auto* label = statusLabel(TAG_FEVER_STATUS, listPoint(335, 370), engine::Vec2(0, 0),
+                              FEVER_CARD_X + CARD_WIDTH - CARD_MARGIN - 335);
     if (!label) {
         return;
     }
@@ -148,7 +165,8 @@ void Shop::showFeverLabel() {
 }
 
 void Shop::showShieldLabel() {
-    auto* label = statusLabel(TAG_SHIELD_STATUS, listPoint(240, 370), engine::Vec2(0.5f, 0));
+    auto* label = statusLabel(TAG_SHIELD_STATUS, listPoint(240, 370), engine::Vec2(0.5f, 0),
+                              CARD_WIDTH - 2 * CARD_MARGIN);
     if (label) {
         label->setString(_translate->getString(DataManager::getInstance()->shieldFlg() ? "used" : "shield"));
     }
@@ -156,7 +174,8 @@ void Shop::showShieldLabel() {
 
 void Shop::showSnsFeverLabel() {
     DataManager* data = DataManager::getInstance();
-    auto* label = statusLabel(TAG_SHARE_STATUS, listPoint(45, 372), engine::Vec2(0, 0));
+    auto* label = statusLabel(TAG_SHARE_STATUS, listPoint(45, 372), engine::Vec2(0, 0),
+                              SHARE_CARD_X + CARD_WIDTH - CARD_MARGIN - 45);
     if (!label) {
         return;
     }

@@ -1,15 +1,29 @@
+#include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "../text_layout.h"
+#include "../windows/windows_fixture.h"
 #include "castle_world.h"
 #include "characters/visitor.h"
+#include "engine/nodes/scale9_sprite.h"
 #include "engine/nodes/ui/scroll_view.h"
 #include "engine/scene/director.h"
+#include "engine/scene/scene.h"
+#include "scenes/common/header.h"
 #include "scenes/common/modal.h"
 #include "scenes/game/game.h"
+#include "scenes/game/windows/welcome_back_window.h"
+#include "scenes/record/record.h"
+#include "scenes/record/windows/medal_window.h"
+#include "scenes/setting/select_language.h"
+#include "scenes/setting/setting.h"
+#include "scenes/shop/shop.h"
+#include "services/platform_host.h"
 #include "services/translate_manager.h"
+#include "story/scenario.h"
 
 namespace castle_test {
 namespace {
@@ -41,6 +55,18 @@ std::vector<int> monstersFor(uint64_t coins) {
 
 class TextFitTest : public CastleTest {
   public:
+    void SetUp() override {
+        CastleTest::SetUp();
+        PlatformHost::setInstance(&host);
+    }
+    void TearDown() override {
+        // The shop's rows use a shield and run the boosts: the next tests start with none.
+        endFever();
+        loadState({{"_useShieldNum", 0}});
+        PlatformHost::setInstance(nullptr);
+        CastleTest::TearDown();
+    }
+
     // A castle screen for a player holding `coins`, in `language`, with a princess whose visit ends
     // a second from now.
     void enterAt(uint64_t coins, int language) {
@@ -52,6 +78,8 @@ class TextFitTest : public CastleTest {
             fields["_areaNum" + std::to_string(area)] = monsters[area];
             fields["_areaUnLock" + std::to_string(area)] = monsters[area] > 0 ? 101 : 0;
         }
+        heldCoins = coins;
+        castleFields = fields;
         loadState(fields);
         TranslateManager::getInstance()->load();
         TranslateManager::getInstance()->loadImg();
@@ -124,15 +152,14 @@ class TextFitTest : public CastleTest {
         while (closed < DataManager::AREA_COUNT - 1 && data->getAreaNum(closed) > 0) {
             ++closed;
         }
-        // The count line sits 40 above the price's baseline while a 32-point line box is up to 47 high:
-        // their boxes may share that much, their glyphs do not.
-        constexpr float LINE_BOX_SLACK = 8;
         const engine::Vec2 centre(screen().getMidX(), screen().getMidY());
         const engine::Rect button(centre.x - 140, centre.y - 245, 280, 90);
         for (int area : {0, closed}) {
             game->showAreaWindow(area);
             run(0.6);
             const std::vector<PlacedText> texts = textsOf(Game::TAG_WINDOW);
+            // The count line sits 40 above the price's baseline while a 32-point line box is up to 47
+            // high: their boxes share LINE_BOX_SLACK.
             std::vector<std::string> found = layoutFaults(texts, screen(), LINE_BOX_SLACK);
             for (const PlacedText& text : texts) {
                 if (text.box.intersectsRect(button)) {
@@ -213,12 +240,316 @@ class TextFitTest : public CastleTest {
 
     // Where the portrait's ring (and the marks beside it) begins in a cut-in's picture.
     static constexpr float PORTRAIT_LEFT = 400;
+    // How much the boxes of two lines set closer than their font's line height may share: the
+    // line box reaches above and below the glyphs, so lines this close still do not touch.
+    static constexpr float LINE_BOX_SLACK = 8;
+
+    // The state of the castle screen's player with every lifetime count at the amount too (the
+    // smaller counts at most what a save keeps), and runs `scene`; answers its layer.
+    template <typename T>
+    T* openScreen(engine::Scene* scene, const Fields& more = {}) {
+        const std::string amount = std::to_string(heldCoins);
+        const int count = static_cast<int>(std::min<uint64_t>(heldCoins, INT32_MAX));
+        Fields fields = castleFields;
+        for (const char* key :
+             {"_totalCoinNum", "_maxCoinNum", "_castleCoinNum", "_robbingCoin", "_totalTapNum"}) {
+            fields[key] = amount;
+        }
+        for (const char* key : {"_devilNum", "_princessNum", "_feverPoint", "_shieldNum"}) {
+            fields[key] = count;
+        }
+        for (const auto& [key, value] : more) {
+            fields[key] = value;
+        }
+        loadState(fields);
+        director->runWithScene(scene);
+        director->step(0);
+        run(0.3);
+        return dynamic_cast<T*>(scene->getChildren().front());
+    }
+
+    // The header of a screen, on the screen.
+    std::vector<std::string> headerFaults(const engine::Node* screenLayer) const {
+        const engine::Node* header = screenLayer->getChildByTag(Header::TAG);
+        if (!header) {
+            return {"no header"};
+        }
+        return layoutFaults(header, screen());
+    }
+    // The texts of a scrolling list's content, within the screen's width and the content's height.
+    // Rows sit closer than a zh-tw line box is high (32 points with an outline: 57 high, rows 50
+    // apart), so neighbouring rows' boxes may share LINE_BOX_SLACK; their glyphs do not touch.
+    std::vector<std::string> listFaults(const engine::Node* content) const {
+        if (!content) {
+            return {"no list"};
+        }
+        const engine::Vec2 corner = content->convertToWorldSpace(engine::Vec2());
+        return layoutFaults(
+            content,
+            engine::Rect(screen().getMinX(), corner.y, screen().size.width, content->getContentSize().height),
+            LINE_BOX_SLACK);
+    }
+    // An open window's texts: apart, on the screen and inside the window's frame.
+    std::vector<std::string> windowFaults(const engine::Node* window, float slack = 0.5f) const {
+        if (!window) {
+            return {"no window"};
+        }
+        const std::vector<PlacedText> texts = collectTexts(window);
+        std::vector<std::string> faults = layoutFaults(texts, screen(), slack);
+        if (texts.empty()) {
+            faults.push_back("no text in the window");
+        }
+        const engine::Node* frame = findFrame(window);
+        if (!frame) {
+            faults.push_back("no frame");
+            return faults;
+        }
+        const engine::Size size = frame->getContentSize();
+        const engine::Rect inside =
+            frame->getNodeToWorldTransform().applyToRect(engine::Rect(0, 0, size.width, size.height));
+        for (const PlacedText& text : texts) {
+            if (!inside.containsPoint(text.box.origin) ||
+                !inside.containsPoint(engine::Vec2(text.box.getMaxX(), text.box.getMaxY()))) {
+                faults.push_back(text_layout::describe(text) + " leaves the frame");
+            }
+        }
+        return faults;
+    }
+    static const engine::Node* findFrame(const engine::Node* node) {
+        if (dynamic_cast<const engine::Scale9Sprite*>(node)) {
+            return node;
+        }
+        for (const engine::Node* child : node->getChildren()) {
+            if (const engine::Node* frame = findFrame(child)) {
+                return frame;
+            }
+        }
+        return nullptr;
+    }
+    // Opens a window by `open`, checks it once it has popped up and removes it.
+    void checkWindow(engine::Node* parent, int tag, const std::string& what,
+                     const std::function<void()>& open, std::vector<std::string>& faults,
+                     float slack = 0.5f) {
+        open();
+        run(0.3);
+        engine::Node* window = parent->getChildByTag(tag);
+        for (const std::string& fault : windowFaults(window, slack)) {
+            faults.push_back(what + ": " + fault);
+        }
+        if (window) {
+            window->removeFromParent();
+        }
+    }
+
+    // The boost cards' counts and states, each on its card (130 units square, its bottom 385 down
+    // the list from its top).
+    static std::vector<std::string> boostCardFaults(const engine::Node* content, const engine::Vec2& origin) {
+        const std::pair<int, float> onCards[] = {{Shop::TAG_FEVER_COUNT, 320},
+                                                 {Shop::TAG_FEVER_STATUS, 320},
+                                                 {Shop::TAG_SHIELD_COUNT, 175},
+                                                 {Shop::TAG_SHIELD_STATUS, 175},
+                                                 {Shop::TAG_SHARE_STATUS, 30}};
+        std::vector<std::string> faults;
+        for (const auto& [tag, cardX] : onCards) {
+            const engine::Node* label = content->getChildByTag(tag);
+            if (!label) {
+                faults.push_back("no label " + std::to_string(tag));
+                continue;
+            }
+            const std::vector<PlacedText> texts = collectTexts(label);
+            const engine::Rect card = content->getNodeToWorldTransform().applyToRect(
+                engine::Rect(origin.x + cardX, Shop::LIST_HEIGHT - 385, 130, 130));
+            for (const PlacedText& text : texts) {
+                if (!card.containsPoint(text.box.origin) ||
+                    !card.containsPoint(engine::Vec2(text.box.getMaxX(), text.box.getMaxY()))) {
+                    faults.push_back(text_layout::describe(text) + " leaves its card");
+                }
+            }
+        }
+        return faults;
+    }
+
+    // The shop's list with the boosts idle and then running, and its header.
+    std::vector<std::string> shopListFaults() {
+        endFever();
+        auto* shop = openScreen<Shop>(Shop::createScene(), {{"_snsFeverTime", 0}, {"_useShieldNum", 0}});
+        std::vector<std::string> faults = headerFaults(shop);
+        std::vector<std::string> idle = listFaults(shop->getContent());
+        for (const std::string& fault : boostCardFaults(shop->getContent(), director->getVisibleOrigin())) {
+            idle.push_back(fault);
+        }
+        for (const std::string& fault : idle) {
+            faults.push_back("idle: " + fault);
+        }
+        data->startFeverTime();
+        data->startShield();
+        data->startSnsFever();
+        shop->showFeverLabel();
+        shop->showShieldLabel();
+        shop->showSnsFeverLabel();
+        shop->setFeverCount();
+        shop->setShieldCount();
+        run(0.2);
+        std::vector<std::string> running = listFaults(shop->getContent());
+        for (const std::string& fault : boostCardFaults(shop->getContent(), director->getVisibleOrigin())) {
+            running.push_back(fault);
+        }
+        for (const std::string& fault : running) {
+            faults.push_back("running: " + fault);
+        }
+        return faults;
+    }
+
+    // Every shop window: each castle, each monster item locked, to summon and summoned, the boosts and
+    // the share window with the video ready, not ready and counting down.
+    std::vector<std::string> shopWindowFaults() {
+        Fields bought;
+        for (int area = 0; area < DataManager::AREA_COUNT; ++area) {
+            // The first item of each area bought, so that its window is the summoned one.
+            bought["_areaUnLock" + std::to_string(area)] = 1;
+        }
+        bought["_snsFeverTime"] = 0;
+        auto* shop = openScreen<Shop>(Shop::createScene(), bought);
+        std::vector<std::string> faults;
+        auto check = [&](const std::string& what, const std::function<void()>& open) {
+            checkWindow(shop, Shop::TAG_WINDOW, what, open, faults);
+        };
+        for (int castle = 0; castle < Shop::CASTLE_COUNT; ++castle) {
+            check("castle " + std::to_string(castle), [shop, castle] { shop->touchCastle(castle); });
+        }
+        for (int area = 0; area < DataManager::AREA_COUNT; ++area) {
+            for (int item = 0; item < DataManager::ITEM_COUNT; ++item) {
+                const std::string which = std::to_string(area) + "/" + std::to_string(item);
+                check("locked item " + which, [shop, area, item] { shop->touchLockMonster(area, item); });
+                check("item " + which, [shop, area, item] { shop->touchMonster(area, item); });
+            }
+        }
+        check("fever", [shop] { shop->showFeverWindow(); });
+        check("shield", [shop] { shop->showShieldWindow(); });
+        for (bool ready : {true, false}) {
+            host.videoReady = ready;
+            check(ready ? "share" : "share, no video", [shop] { shop->showMovieWindow(); });
+        }
+        data->startSnsFever();
+        check("share countdown", [shop] { shop->showMovieWindow(); });
+        return faults;
+    }
+
+    // The records list (the hero, the statistics, the medals and the stories) and its header.
+    std::vector<std::string> recordListFaults() {
+        Fields everything{{"_counterStopMedal", true}, {"_counterStopMedal2", true}};
+        auto* record = openScreen<Record>(Record::createScene(), everything);
+        std::vector<std::string> faults = headerFaults(record);
+        for (const std::string& fault :
+             listFaults(record->getScrollView()->getInnerContainer()->getChildByTag(Record::TAG_CONTENT))) {
+            faults.push_back(fault);
+        }
+        return faults;
+    }
+
+    // The window of every medal and of both counter-stop medals.
+    std::vector<std::string> medalWindowFaults() {
+        auto* record = openScreen<Record>(Record::createScene());
+        std::vector<std::string> faults;
+        for (int medal = 0; medal < DataManager::getMedalNum(); ++medal) {
+            checkWindow(
+                record, Record::TAG_WINDOW, "medal " + std::to_string(medal),
+                [record, medal] { record->showMedalWindow(medal); }, faults);
+        }
+        for (int index : {0, 1}) {
+            checkWindow(
+                record, Record::TAG_WINDOW, "counter-stop medal " + std::to_string(index),
+                [record, index] { record->showCounterStopMedalWindow(index); }, faults);
+        }
+        return faults;
+    }
+
+    // Every step of every story chapter played from the records: the newest balloon's text inside
+    // its balloon and on the screen.
+    std::vector<std::string> storyFaults() {
+        auto* record = openScreen<Record>(Record::createScene());
+        std::vector<std::string> faults;
+        for (int chapter = 0; chapter < DataManager::getStoryNum(); ++chapter) {
+            record->playStory(chapter);
+            auto* story = dynamic_cast<Scenario*>(record->getChildByTag(Record::TAG_WINDOW));
+            if (!story) {
+                faults.push_back("chapter " + std::to_string(chapter) + " does not play");
+                continue;
+            }
+            run(0.6);
+            for (size_t step = 0; !story->isClosing() && step < 200; ++step) {
+                if (!story->getBalloons().empty()) {
+                    const engine::Node* balloon = story->getBalloons().back().get();
+                    const engine::Size size = balloon->getContentSize();
+                    const engine::Rect inside = balloon->getNodeToWorldTransform().applyToRect(
+                        engine::Rect(0, 0, size.width, size.height));
+                    for (const PlacedText& text : collectTexts(balloon)) {
+                        if (!inside.containsPoint(text.box.origin) ||
+                            !inside.containsPoint(engine::Vec2(text.box.getMaxX(), text.box.getMaxY())) ||
+                            !screen().containsPoint(text.box.origin) ||
+                            !screen().containsPoint(engine::Vec2(text.box.getMaxX(), text.box.getMaxY()))) {
+                            faults.push_back("chapter " + std::to_string(chapter) + ": " +
+                                             text_layout::describe(text) + " leaves its balloon");
+                        }
+                    }
+                }
+                story->start();
+                run(0.3);
+            }
+            if (story->getBalloons().empty()) {
+                faults.push_back("chapter " + std::to_string(chapter) + " showed no balloon");
+            }
+            run(0.6);
+            record->removeChildByTag(Record::TAG_WINDOW);
+        }
+        return faults;
+    }
+
+    // The settings screen and the language selection.
+    std::vector<std::string> settingFaults() {
+        std::vector<std::string> faults = layoutFaults(openScreen<Setting>(Setting::createScene()), screen());
+        auto* languages = openScreen<SelectLanguage>(SelectLanguage::createScene());
+        for (const std::string& fault : windowFaults(languages)) {
+            faults.push_back("language selection: " + fault);
+        }
+        return faults;
+    }
+
+    // The welcome-back panel after years away with the amount earned and stolen, a shield holding
+    // and none, and the save-restored panel.
+    std::vector<std::string> welcomeBackFaults() {
+        std::vector<std::string> faults;
+        constexpr int64_t YEARS_AWAY = 20LL * 365 * 24 * 3600 + 59 * 60;
+        for (int shields : {0, INT32_MAX}) {
+            DataManager::OfflineReport report;
+            report.awaySeconds = YEARS_AWAY;
+            report.earnedCoins = heldCoins;
+            report.stolenCoins = heldCoins;
+            report.princessVisits = INT32_MAX;
+            report.shieldsUsed = shields;
+            // Each caption stands over its value, and in zh-tw their line boxes share a few units.
+            checkWindow(
+                game, Modal::TAG, shields ? "welcome back, shielded" : "welcome back",
+                [this, report] { WelcomeBackWindow::show(game, report); }, faults, LINE_BOX_SLACK);
+        }
+        checkWindow(
+            game, Modal::TAG, "save restored",
+            [this] { SaveRestoredWindow::show(game, CastleWorld::clock().now() - YEARS_AWAY); }, faults);
+        return faults;
+    }
+
+    windows_test::RecordingHost host;
+    // The coins and the state of the castle screen entered last.
+    uint64_t heldCoins = 0;
+    Fields castleFields;
 };
 
 TEST_F(TextFitTest, EveryTextStandsWholeAndApartAtEveryAmountInBothLanguages) {
     struct Screen {
         const char* name;
         std::vector<std::string> (TextFitTest::*faults)();
+        // Whether its texts carry amounts; one whose texts do not is checked once a language.
+        bool byAmount = true;
     };
     const Screen screens[] = {
         {"header and combo", &TextFitTest::castleFaults},
@@ -227,10 +558,20 @@ TEST_F(TextFitTest, EveryTextStandsWholeAndApartAtEveryAmountInBothLanguages) {
         {"robbery cut-in", &TextFitTest::princessCutInFaults},
         {"reward cut-in", &TextFitTest::devilCutInFaults},
         {"login bonus", &TextFitTest::loginBonusFaults},
+        {"shop list", &TextFitTest::shopListFaults},
+        {"shop windows", &TextFitTest::shopWindowFaults},
+        {"records list", &TextFitTest::recordListFaults},
+        {"medal windows", &TextFitTest::medalWindowFaults, false},
+        {"stories", &TextFitTest::storyFaults, false},
+        {"settings and languages", &TextFitTest::settingFaults, false},
+        {"welcome back", &TextFitTest::welcomeBackFaults},
     };
     for (int language : {DataManager::LANGUAGE_JAPANESE, DataManager::LANGUAGE_CHINESE}) {
         for (uint64_t coins : AMOUNTS) {
             for (const Screen& screen : screens) {
+                if (!screen.byAmount && coins != AMOUNTS[0]) {
+                    continue;
+                }
                 enterAt(coins, language);
                 for (const std::string& fault : (this->*screen.faults)()) {
                     ADD_FAILURE() << (language == DataManager::LANGUAGE_CHINESE ? "zh-tw " : "ja ") << coins

@@ -70,10 +70,7 @@ engine::Label* ShopWindow::addText(const std::string& text, const engine::Vec2& 
         return nullptr;
     }
     label->setTextColor(WHITE);
-    const float height = label->getContentSize().height;
-    if (maxHeight > 0 && height > maxHeight) {
-        label->setScale(maxHeight / height);
-    }
+    label->setMaxHeight(maxHeight);
     return label;
 }
 
