@@ -7,7 +7,7 @@
 #include <string>
 
 #include "app/app_delegate.h"
-#include "app/game_wiring.h"
+#include "bench_wiring.h"
 #include "engine/base/clock.h"
 #include "engine/base/random.h"
 #include "engine/platform/audio/null/null_audio_engine.h"
@@ -27,28 +27,11 @@ namespace {
 
 class StartWorld {
   public:
-    StartWorld() {
-        const std::string dir =
-            (std::filesystem::temp_directory_path() / ("coinkeep-start-bench-" + std::to_string(::getpid())))
-                .string();
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
-        PlatformParts parts;
-        parts.clock = &_clock;
-        parts.random = &_random;
-        parts.writablePath = dir;
-        parts.settings = &_settings;
-        parts.audio = &_audio;
-        parts.assetDir = COINKEEP_ASSET_DIR;
-        parts.language = "ja";
-        std::string error;
-        if (!GameWiring::check(parts, error)) {
-            std::abort();
-        }
-        _wiring = std::make_unique<GameWiring>(parts);
-        key = _wiring->getArchiveKey();
+    StartWorld() : _wiring("start-bench", 1767225600, &engine::platform::FileService::getInstance()) {
+        key = _wiring.wiring().getArchiveKey();
         TazuAdManager::getInstance()->setInfoUrl("");
 
+        std::string error;
         renderer = engine::render::SdlRenderer::createHeadless(640, 1136, error);
     }
 
@@ -56,11 +39,7 @@ class StartWorld {
     std::unique_ptr<engine::render::SdlRenderer> renderer;
 
   private:
-    engine::VirtualClock _clock{1767225600};
-    engine::SeededRandom _random{5};
-    engine::platform::MemorySettingsStore _settings;
-    engine::platform::NullAudioEngine _audio{&engine::platform::FileService::getInstance()};
-    std::unique_ptr<GameWiring> _wiring;
+    BenchWiring _wiring;
 };
 
 void BM_ColdStartToFirstSplashFrame(benchmark::State& state) {

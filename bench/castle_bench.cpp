@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/game_wiring.h"
+#include "bench_wiring.h"
 #include "engine/base/clock.h"
 #include "engine/base/random.h"
 #include "engine/input/event_dispatcher.h"
@@ -34,25 +35,7 @@ constexpr int64_t NOW = 1767225600;
 
 class BusyCastle {
   public:
-    BusyCastle() {
-        const std::string dir =
-            (std::filesystem::temp_directory_path() / ("coinkeep-castle-bench-" + std::to_string(::getpid())))
-                .string();
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
-        PlatformParts parts;
-        parts.clock = &_clock;
-        parts.random = &_random;
-        parts.writablePath = dir;
-        parts.settings = &_settings;
-        parts.audio = &_audio;
-        parts.assetDir = COINKEEP_ASSET_DIR;
-        parts.language = "ja";
-        std::string error;
-        if (!GameWiring::check(parts, error)) {
-            std::abort();
-        }
-        _wiring = std::make_unique<GameWiring>(parts);
+    BusyCastle() : _wiring("castle-bench", NOW, nullptr) {
         GameWiring::addSheets({"area_animation.plist", "parts0.plist", "parts1.plist", "parts2.plist",
                                "parts3.plist", "parts4.plist", "parts5.plist", "parts6.plist", "parts7.plist",
                                "sframe/game0.plist", "sframe/game1.plist", "sframe/game2.plist",
@@ -75,6 +58,7 @@ class BusyCastle {
             state["_areaUnLock" + std::to_string(area)] = 111;
         }
         DataManager* data = DataManager::getInstance();
+        std::string error;
         engine::platform::savePlistFile(data->getSaveFilePath(), engine::platform::PlistValue(state), error);
         data->load();
         data->startFeverTime();
@@ -112,11 +96,7 @@ class BusyCastle {
     bool hasRenderer() const { return _renderer != nullptr; }
 
   private:
-    engine::VirtualClock _clock{NOW};
-    engine::SeededRandom _random{5};
-    engine::platform::MemorySettingsStore _settings;
-    engine::platform::NullAudioEngine _audio{nullptr};
-    std::unique_ptr<GameWiring> _wiring;
+    BenchWiring _wiring;
     std::unique_ptr<engine::render::SdlRenderer> _renderer;
     engine::Director* _director = nullptr;
     Game* _game = nullptr;

@@ -228,19 +228,8 @@ void Record::showMedal(engine::Node* content) {
     for (int i = 0; i < count; ++i) {
         const float x = _origin.x + MEDAL_X + MEDAL_STEP * static_cast<float>(i % MEDALS_PER_ROW);
         const float y = CONTENT_HEIGHT - (930 + MEDAL_STEP * static_cast<float>(i / MEDALS_PER_ROW));
-        auto* picture = engine::Sprite::createWithSpriteFrameName(MedalWindow::medalPicture(i));
-        picture->setAnchorPoint(engine::Vec2(0, 0));
-        picture->setPosition(x, y);
-        content->addChild(picture);
-
-        auto* area = engine::ui::Button::create("92.png");
-        area->setAnchorPoint(engine::Vec2(0, 0));
-        area->setPosition(x, y);
-        makeListEntry(area, [this, i] {
-            AudioManager::getInstance()->playSE("btn.mp3");
-            showMedalWindow(i);
-        });
-        content->addChild(area);
+        addMedalTile(content, MedalWindow::medalPicture(i), engine::Vec2(x, y),
+                     [this, i] { showMedalWindow(i); });
     }
     if (auto* progress = _translate->getLabel(record_texts::progressText(data->getClearMedalNum(), count),
                                               PROGRESS_SIZE)) {
@@ -270,17 +259,23 @@ void Record::showMedal(engine::Node* content) {
 void Record::showCounterStopMedal(engine::Node* content, int index) {
     const float x = _origin.x + MEDAL_X + MEDAL_STEP * static_cast<float>(index);
     const float y = CONTENT_HEIGHT - 1501;
-    auto* picture = engine::Sprite::createWithSpriteFrameName(MedalWindow::COUNTER_STOP_PICTURE);
-    picture->setAnchorPoint(engine::Vec2(0, 0));
-    picture->setPosition(x, y);
-    content->addChild(picture);
+    addMedalTile(content, MedalWindow::COUNTER_STOP_PICTURE, engine::Vec2(x, y),
+                 [this, index] { showCounterStopMedalWindow(index); });
+}
+
+void Record::addMedalTile(engine::Node* content, const std::string& picture, const engine::Vec2& corner,
+                          std::function<void()> open) {
+    auto* sprite = engine::Sprite::createWithSpriteFrameName(picture);
+    sprite->setAnchorPoint(engine::Vec2(0, 0));
+    sprite->setPosition(corner);
+    content->addChild(sprite);
 
     auto* area = engine::ui::Button::create("92.png");
     area->setAnchorPoint(engine::Vec2(0, 0));
-    area->setPosition(x, y);
-    makeListEntry(area, [this, index] {
+    area->setPosition(corner);
+    makeListEntry(area, [open = std::move(open)] {
         AudioManager::getInstance()->playSE("btn.mp3");
-        showCounterStopMedalWindow(index);
+        open();
     });
     content->addChild(area);
 }

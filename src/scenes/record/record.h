@@ -47,6 +47,10 @@ class Record : public BarScreen {
     void showSns(engine::Node* content);
     void showMedal(engine::Node* content);
     void showCounterStopMedal(engine::Node* content, int index);
+    // A medal's picture with its tap area over it, bottom-left corner at `corner`; a tap plays the
+    // button sound and runs `open`.
+    void addMedalTile(engine::Node* content, const std::string& picture, const engine::Vec2& corner,
+                      std::function<void()> open);
     void showStory(engine::Node* content);
 
     void showMedalWindow(int medal);
