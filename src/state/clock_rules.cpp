@@ -162,7 +162,7 @@ void DataManager::addSleepNum() {
     if (lastSave > time) {
         return;
     }
-    const uint64_t totalBefore = _totalCoinNum;
+    const uint64_t robbedBefore = _robbingCoin;
     const uint64_t coinsBefore = _coinNum;
     const int shieldsBefore = _useShieldNum;
     const int64_t arrivalBefore = _nextPrincessTime;
@@ -215,17 +215,18 @@ void DataManager::addSleepNum() {
         setLocalNotification(visitEnd - PRINCESS_STAY);
         _nextPrincessTime = visitEnd - PRINCESS_STAY;
     }
-    reportOffline(time - lastSave, totalBefore, coinsBefore, shieldsBefore, arrivalBefore);
+    reportOffline(time - lastSave, robbedBefore, coinsBefore, shieldsBefore, arrivalBefore);
     save();
 }
 
-void DataManager::reportOffline(int64_t away, uint64_t totalBefore, uint64_t coinsBefore, int shieldsBefore,
+void DataManager::reportOffline(int64_t away, uint64_t robbedBefore, uint64_t coinsBefore, int shieldsBefore,
                                 int64_t arrivalBefore) {
     OfflineReport report;
     report.awaySeconds = away;
-    report.earnedCoins = coin::subtract(_totalCoinNum, totalBefore);
-    // Coins only move by credits and takings here, so what the balance lacks of the credits was taken.
-    report.stolenCoins = coin::subtract(coin::add(coinsBefore, report.earnedCoins), _coinNum);
+    // The income taken back for a save made during a visit is no theft: a shield does not hold it
+    // off and the coins robbed do not count it. It only lessens what the time away earned.
+    report.stolenCoins = coin::subtract(_robbingCoin, robbedBefore);
+    report.earnedCoins = coin::subtract(coin::add(_coinNum, report.stolenCoins), coinsBefore);
     report.shieldsUsed = shieldsBefore - _useShieldNum;
     report.princessVisits = _nextPrincessTime > arrivalBefore
                                 ? static_cast<int>(std::min<int64_t>(

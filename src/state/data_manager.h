@@ -281,9 +281,10 @@ class DataManager {
     // What one run of addSleepNum did, read off the state before and after it.
     struct OfflineReport {
         int64_t awaySeconds = 0;
-        // Coins credited for the time away (the rise of the total earned).
+        // Coins the time away added to the balance, thefts apart: the credits less the income taken
+        // back when the last save fell inside a visit.
         uint64_t earnedCoins = 0;
-        // Coins the princess took: her thefts and the income lost while she was waiting.
+        // Coins the princess stole (the rise of the coins robbed).
         uint64_t stolenCoins = 0;
         // Princess visits that ended while away, and how many of them a shield held off.
         int princessVisits = 0;
@@ -347,7 +348,7 @@ class DataManager {
     void readFields(const engine::platform::PlistValue::Dict& dict);
     friend struct SaveFields;
     bool keepBrokenSave();
-    void reportOffline(int64_t away, uint64_t totalBefore, uint64_t coinsBefore, int shieldsBefore,
+    void reportOffline(int64_t away, uint64_t robbedBefore, uint64_t coinsBefore, int shieldsBefore,
                        int64_t arrivalBefore);
     // Replaces `root` with the newest readable backup; false when there is none.
     bool restoreFromBackup(engine::platform::PlistValue& root);

@@ -336,6 +336,10 @@ TEST_F(Offline, ReportsWhatTheTimeAwayDidOnce) {
         {"15 hours, one shield", 3600, 15 * 3600, 1, true, 324000, 397200, 2, 1},
         {"59 seconds", 3 * 3600, 59, 0, false, 0, 0, 0, 0},
         {"60 seconds", 3 * 3600, 60, 0, true, 600, 0, 0, 0},
+        // Saved 1000 s into a visit: the 10,000 coins of income taken back are not earned, nor
+        // taken by the princess, whom a shield held off.
+        {"saved during a visit, one shield", -1000, 15000, 1, true, 134000, 0, 1, 1},
+        {"saved during a visit, no shield", -1000, 15000, 0, true, 134000, 340200, 1, 0},
     };
     for (const auto& c : cases) {
         _clock.set(START);
