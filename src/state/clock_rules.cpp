@@ -233,7 +233,16 @@ void DataManager::reportOffline(int64_t away, uint64_t robbedBefore, uint64_t co
                                       (_nextPrincessTime - arrivalBefore) / PRINCESS_PERIOD, INT32_MAX))
                                 : 0;
     const bool happened = report.earnedCoins > 0 || report.stolenCoins > 0 || report.shieldsUsed > 0;
-    if (away >= OFFLINE_REPORT_MIN_AWAY && happened) {
-        _offlineReport = report;
+    if (away < OFFLINE_REPORT_MIN_AWAY || !happened) {
+        return;
     }
+    if (_offlineReport) {
+        report.awaySeconds = timeline::add(report.awaySeconds, _offlineReport->awaySeconds);
+        report.earnedCoins = coin::add(report.earnedCoins, _offlineReport->earnedCoins);
+        report.stolenCoins = coin::add(report.stolenCoins, _offlineReport->stolenCoins);
+        report.princessVisits = static_cast<int>(
+            std::min<int64_t>(int64_t{report.princessVisits} + _offlineReport->princessVisits, INT32_MAX));
+        report.shieldsUsed += _offlineReport->shieldsUsed;
+    }
+    _offlineReport = report;
 }

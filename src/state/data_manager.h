@@ -291,7 +291,8 @@ class DataManager {
         int shieldsUsed = 0;
     };
     // The report of the last addSleepNum that credited, stole or shielded anything over at least
-    // OFFLINE_REPORT_MIN_AWAY seconds, once: the call clears it. Later runs replace an unread report.
+    // OFFLINE_REPORT_MIN_AWAY seconds, once: the call clears it. A later run adds to an unread report,
+    // so that a return the castle screen did not see (on another screen) is not lost.
     std::optional<OfflineReport> takeOfflineReport();
     static constexpr int64_t OFFLINE_REPORT_MIN_AWAY = 60;
     // The time of the backup the save was restored from at load, once (0 when it was not restored).

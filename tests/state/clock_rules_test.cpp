@@ -360,6 +360,30 @@ TEST_F(Offline, ReportsWhatTheTimeAwayDidOnce) {
     }
 }
 
+TEST_F(Offline, ASecondAbsenceAddsToAReportNotYetShown) {
+    // Returns seen on another screen than the castle's leave their reports unread; the panel shown
+    // later tells of both absences. A report taken starts the next one afresh.
+    _clock.set(START);
+    auto data = playing(START + 20 * 3600, 0, 1000000);
+    _clock.advance(3600);
+    data->addSleepNum();
+    _clock.advance(30);
+    data->addSleepNum();
+    _clock.advance(7200);
+    data->addSleepNum();
+    auto report = data->takeOfflineReport();
+    ASSERT_TRUE(report.has_value());
+    // The 30 s between them are too short to tell of, as on their own.
+    EXPECT_EQ(report->awaySeconds, 3600 + 7200);
+    EXPECT_EQ(report->earnedCoins, 10u * (3600 + 7200));
+    _clock.advance(600);
+    data->addSleepNum();
+    report = data->takeOfflineReport();
+    ASSERT_TRUE(report.has_value());
+    EXPECT_EQ(report->awaySeconds, 600);
+    EXPECT_EQ(report->earnedCoins, 6000u);
+}
+
 TEST_F(Offline, NoReportWhenNothingWasEarnedTakenOrShielded) {
     auto data = makePlaying();
     data->save();
