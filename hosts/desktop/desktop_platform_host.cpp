@@ -8,6 +8,7 @@
 #include "engine/base/log.h"
 #include "engine/platform/file_io.h"
 #include "engine/platform/json_text.h"
+#include "services/audio_manager.h"
 #include "services/native_code_launcher.h"
 
 namespace desktop {
@@ -194,6 +195,9 @@ void DesktopPlatformHost::update(double dt) {
     _videoLeft -= dt;
     if (_videoLeft <= 0) {
         _videoLeft = -1;
+        // On a phone the video covers the game, which goes to the background and gets its music back
+        // on its return; here the game runs on under the stand-in video, so only the music comes back.
+        AudioManager::getInstance()->restartBGM();
         record("didCompleteShowMovie", "[]");
         NativeCodeLauncher::didCompleteShowMovie();
     }

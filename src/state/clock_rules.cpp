@@ -163,17 +163,20 @@ void DataManager::addSleepNum() {
         return;
     }
     // What goes into the balance and what leaves it, as it happens, for the report of the time away.
-    uint64_t earned = 0;
-    uint64_t taken = 0;
-    auto credit = [this, &earned](uint64_t amount) {
+    // The income taken back for a save made during a visit is no theft: a shield does not hold it
+    // off and the coins robbed do not count it. It only lessens what the time away earned.
+    uint64_t credited = 0;
+    uint64_t takenBack = 0;
+    uint64_t thefts = 0;
+    auto credit = [this, &credited](uint64_t amount) {
         const uint64_t before = _coinNum;
         addCoinNum(amount);
-        earned = coin::add(earned, _coinNum - before);
+        credited = coin::add(credited, _coinNum - before);
     };
-    auto take = [this, &taken](uint64_t amount) {
+    auto take = [this](uint64_t amount, uint64_t& counted) {
         const uint64_t before = _coinNum;
         _coinNum = coin::subtract(_coinNum, amount);
-        taken = coin::add(taken, before - _coinNum);
+        counted = coin::add(counted, before - _coinNum);
     };
     const int shieldsBefore = _useShieldNum;
     const int64_t arrivalBefore = _nextPrincessTime;
@@ -191,7 +194,7 @@ void DataManager::addSleepNum() {
             const uint64_t amount =
                 coin::multiply(coin::fromDouble(getAddNumAll()),
                                static_cast<uint64_t>(timeline::between(lastSave, arrival)));
-            take(amount);
+            take(amount, takenBack);
         } else {
             engine::log::debug("princess else");
             credit(coin::multiply(coin::fromDouble(getAddNumAll()),
@@ -205,7 +208,7 @@ void DataManager::addSleepNum() {
                 --_useShieldNum;
             } else {
                 const uint64_t stolen = coin::fromDouble(static_cast<double>(_coinNum) * 0.3);
-                take(stolen);
+                take(stolen, thefts);
                 _robbingCoin = coin::add(_robbingCoin, stolen);
                 engine::log::debug("hime minus = %llu", static_cast<unsigned long long>(stolen));
             }
@@ -226,23 +229,33 @@ void DataManager::addSleepNum() {
         setLocalNotification(visitEnd - PRINCESS_STAY);
         _nextPrincessTime = visitEnd - PRINCESS_STAY;
     }
-    reportOffline(timeline::between(time, lastSave), earned, taken, shieldsBefore, arrivalBefore);
+    reportOffline(timeline::between(time, lastSave), coin::subtract(credited, takenBack), thefts,
+                  shieldsBefore, arrivalBefore);
     save();
 }
 
-void DataManager::reportOffline(int64_t away, uint64_t earned, uint64_t taken, int shieldsBefore,
+void DataManager::reportOffline(int64_t away, uint64_t earned, uint64_t stolen, int shieldsBefore,
                                 int64_t arrivalBefore) {
     OfflineReport report;
     report.awaySeconds = away;
     report.earnedCoins = earned;
-    report.stolenCoins = taken;
+    report.stolenCoins = stolen;
     report.shieldsUsed = shieldsBefore - _useShieldNum;
     report.princessVisits = _nextPrincessTime > arrivalBefore
                                 ? static_cast<int>(std::min<int64_t>(
                                       (_nextPrincessTime - arrivalBefore) / PRINCESS_PERIOD, INT32_MAX))
                                 : 0;
     const bool happened = report.earnedCoins > 0 || report.stolenCoins > 0 || report.shieldsUsed > 0;
-    if (away >= OFFLINE_REPORT_MIN_AWAY && happened) {
-        _offlineReport = report;
+    if (away < OFFLINE_REPORT_MIN_AWAY || !happened) {
+        return;
     }
+    if (_offlineReport) {
+        report.awaySeconds = timeline::add(report.awaySeconds, _offlineReport->awaySeconds);
+        report.earnedCoins = coin::add(report.earnedCoins, _offlineReport->earnedCoins);
+        report.stolenCoins = coin::add(report.stolenCoins, _offlineReport->stolenCoins);
+        report.princessVisits = static_cast<int>(
+            std::min<int64_t>(int64_t{report.princessVisits} + _offlineReport->princessVisits, INT32_MAX));
+        report.shieldsUsed += _offlineReport->shieldsUsed;
+    }
+    _offlineReport = report;
 }

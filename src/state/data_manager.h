@@ -281,16 +281,18 @@ class DataManager {
     // What one run of addSleepNum did, counted as it credits and takes.
     struct OfflineReport {
         int64_t awaySeconds = 0;
-        // Coins the time away put into the balance (less than the income once the balance is full).
+        // Coins the time away added to the balance, thefts apart: the credits that reached it (less than
+        // the income once it is full) less the income taken back when the last save fell inside a visit.
         uint64_t earnedCoins = 0;
-        // Coins the princess took: her thefts and the income lost while she was waiting.
+        // Coins the princess stole (the rise of the coins robbed).
         uint64_t stolenCoins = 0;
         // Princess visits that ended while away, and how many of them a shield held off.
         int princessVisits = 0;
         int shieldsUsed = 0;
     };
     // The report of the last addSleepNum that credited, stole or shielded anything over at least
-    // OFFLINE_REPORT_MIN_AWAY seconds, once: the call clears it. Later runs replace an unread report.
+    // OFFLINE_REPORT_MIN_AWAY seconds, once: the call clears it. A later run adds to an unread report,
+    // so that a return the castle screen did not see (on another screen) is not lost.
     std::optional<OfflineReport> takeOfflineReport();
     static constexpr int64_t OFFLINE_REPORT_MIN_AWAY = 60;
     // The time of the backup the save was restored from at load, once (0 when it was not restored).
@@ -347,7 +349,7 @@ class DataManager {
     void readFields(const engine::platform::PlistValue::Dict& dict);
     friend struct SaveFields;
     bool keepBrokenSave();
-    void reportOffline(int64_t away, uint64_t earned, uint64_t taken, int shieldsBefore,
+    void reportOffline(int64_t away, uint64_t earned, uint64_t stolen, int shieldsBefore,
                        int64_t arrivalBefore);
     // Replaces `root` with the newest readable backup; false when there is none.
     bool restoreFromBackup(engine::platform::PlistValue& root);

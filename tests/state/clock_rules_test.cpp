@@ -337,6 +337,10 @@ TEST_F(Offline, ReportsWhatTheTimeAwayDidOnce) {
         {"15 hours, one shield", 3600, 15 * 3600, 1, true, 324000, 397200, 2, 1},
         {"59 seconds", 3 * 3600, 59, 0, false, 0, 0, 0, 0},
         {"60 seconds", 3 * 3600, 60, 0, true, 600, 0, 0, 0},
+        // Saved 1000 s into a visit: the 10,000 coins of income taken back are not earned, nor
+        // taken by the princess, whom a shield held off.
+        {"saved during a visit, one shield", -1000, 15000, 1, true, 134000, 0, 1, 1},
+        {"saved during a visit, no shield", -1000, 15000, 0, true, 134000, 340200, 1, 0},
     };
     for (const auto& c : cases) {
         _clock.set(START);
@@ -370,6 +374,30 @@ TEST_F(Offline, TheReportCountsWhatReachedTheBalanceWhenTheTotalHasStopped) {
     ASSERT_TRUE(report.has_value());
     EXPECT_EQ(report->earnedCoins, 72000u);
     EXPECT_EQ(data->getCoinNum(), 1072000u);
+}
+
+TEST_F(Offline, ASecondAbsenceAddsToAReportNotYetShown) {
+    // Returns seen on another screen than the castle's leave their reports unread; the panel shown
+    // later tells of both absences. A report taken starts the next one afresh.
+    _clock.set(START);
+    auto data = playing(START + 20 * 3600, 0, 1000000);
+    _clock.advance(3600);
+    data->addSleepNum();
+    _clock.advance(30);
+    data->addSleepNum();
+    _clock.advance(7200);
+    data->addSleepNum();
+    auto report = data->takeOfflineReport();
+    ASSERT_TRUE(report.has_value());
+    // The 30 s between them are too short to tell of, as on their own.
+    EXPECT_EQ(report->awaySeconds, 3600 + 7200);
+    EXPECT_EQ(report->earnedCoins, 10u * (3600 + 7200));
+    _clock.advance(600);
+    data->addSleepNum();
+    report = data->takeOfflineReport();
+    ASSERT_TRUE(report.has_value());
+    EXPECT_EQ(report->awaySeconds, 600);
+    EXPECT_EQ(report->earnedCoins, 6000u);
 }
 
 TEST_F(Offline, NoReportWhenNothingWasEarnedTakenOrShielded) {

@@ -88,12 +88,13 @@ void Header::showCoinNum() {
 void Header::showAddNum() {
     DataManager* data = DataManager::getInstance();
     const std::string text = data->getFormatAddNumAll() + " /秒";
-    if (text == _lastAddNumText) {
+    const bool fever = data->getFeverFlg() || data->getSnsFeverFlg();
+    if (text == _lastAddNumText && fever == _lastFever) {
         return;
     }
-    const bool fever = data->getFeverFlg() || data->getSnsFeverFlg();
     AudioManager::getInstance()->playBGM(fever ? "fever00.mp3" : "bgm.mp3");
     _lastAddNumText = text;
+    _lastFever = fever;
     _redrawAddNum = true;
     engine::log::debug("%s", text.c_str());
 

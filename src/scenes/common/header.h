@@ -40,5 +40,8 @@ class Header : public engine::LayerColor {
     TranslateManager* _translate = nullptr;
     double _coinFraction = 0;
     std::string _lastAddNumText;
+    // Whether a fever ran when the income text was last shown: its start and end change the music
+    // and the line's colour even when the income text stays the same (no income at all).
+    bool _lastFever = false;
     bool _redrawAddNum = false;
 };

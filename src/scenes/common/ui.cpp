@@ -1,5 +1,7 @@
 #include "scenes/common/ui.h"
 
+#include "engine/action/composite_actions.h"
+#include "engine/action/instant_actions.h"
 #include "engine/base/log.h"
 #include "engine/nodes/menu.h"
 #include "engine/nodes/menu_item_sprite.h"
@@ -23,6 +25,7 @@ constexpr float DEVIL_ROBBING_SECONDS = 15;
 constexpr int64_t PRINCESS_WINDOW_SECONDS = 14400;
 constexpr int64_t PRINCESS_RETURN_SECONDS = 10800;
 const engine::Color3B GRAY(166, 166, 166);
+constexpr float RECOMMEND_PAUSE_SECONDS = 1;
 
 }  // namespace
 
@@ -118,6 +121,17 @@ void UI::showBtn(CurrentScene scene) {
         });
         if (!item) {
             continue;
+        }
+        if (button.tag == TAG_RECOMMEND_BUTTON) {
+            // Opening the store page twice for one double tap would open it twice: at most once a second.
+            item->setCallback([item, onTap = button.onTap](engine::Ref*) {
+                AudioManager::getInstance()->playSE("btn.mp3");
+                onTap();
+                item->setEnabled(false);
+                item->runAction(
+                    engine::Sequence::create(engine::DelayTime::create(RECOMMEND_PAUSE_SECONDS),
+                                             engine::CallFunc::create([item] { item->setEnabled(true); })));
+            });
         }
         item->setAnchorPoint(engine::Vec2(0, 1));
         item->setPosition(button.x, y);

@@ -4,6 +4,7 @@
 
 #include "engine/action/animate.h"
 #include "engine/action/composite_actions.h"
+#include "engine/action/instant_actions.h"
 #include "engine/base/log.h"
 #include "engine/nodes/menu.h"
 #include "engine/nodes/menu_item_sprite.h"
@@ -20,6 +21,7 @@ namespace {
 // Below the top of the visible rectangle: the animated picture and the tap area over it.
 constexpr float PICTURE_DROP = 260;
 constexpr float TAP_AREA_DROP = 278;
+constexpr float TAP_PAUSE_SECONDS = 1;
 
 engine::Animation* animationOf(const std::vector<std::string>& files) {
     std::vector<engine::Ref*> frames;
@@ -67,8 +69,15 @@ bool TazuBanner::show(engine::Node* parent, TazuAdManager* ads) {
     auto* normal = engine::Sprite::createWithSpriteFrameName("ad_00.png");
     auto* selected = engine::Sprite::createWithSpriteFrameName("ad_00.png");
     const std::string storeId = ad.storeId;
-    auto* tapArea =
-        engine::MenuItemSprite::create(normal, selected, [storeId](engine::Ref*) { open(storeId); });
+    auto* tapArea = engine::MenuItemSprite::create(normal, selected, nullptr);
+    tapArea->setCallback([tapArea, storeId](engine::Ref*) {
+        open(storeId);
+        // One double tap opens the store once: the tap area rests for a second.
+        tapArea->setEnabled(false);
+        tapArea->runAction(
+            engine::Sequence::create(engine::DelayTime::create(TAP_PAUSE_SECONDS),
+                                     engine::CallFunc::create([tapArea] { tapArea->setEnabled(true); })));
+    });
     tapArea->setAnchorPoint(engine::Vec2(1, 1));
     tapArea->setPosition(right, top - TAP_AREA_DROP);
     auto* menu = engine::Menu::create(tapArea);

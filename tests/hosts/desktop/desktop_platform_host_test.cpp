@@ -6,6 +6,9 @@
 #include <sstream>
 
 #include "desktop/desktop_platform_host.h"
+#include "engine/platform/audio/null/null_audio_engine.h"
+#include "engine/platform/settings_store.h"
+#include "services/audio_manager.h"
 #include "services/native_code_launcher.h"
 
 namespace desktop {
@@ -105,6 +108,28 @@ TEST_F(DesktopPlatformHostTest, VideoCompletesOnceAfterItsGameTime) {
     }
     EXPECT_EQ(calls, (std::vector<std::string>{"isPreparedMovie", "playMovie", "isPreparedMovie",
                                                "didCompleteShowMovie", "loadRewardedVideoAd"}));
+}
+
+TEST_F(DesktopPlatformHostTest, TheMusicStoppedForAVideoPlaysAgainWhenItEnds) {
+    // A phone goes to the background while a video covers the game and its music comes back with
+    // the return; the stand-in video here leaves the game running, so its end brings the music back.
+    engine::platform::NullAudioEngine engine(nullptr);
+    engine::platform::MemorySettingsStore settings;
+    AudioManager audio(engine, settings, [] { return false; });
+    AudioManager::setInstance(&audio);
+    DesktopPlatformHost host(config(), _clock);
+    PlatformHost::setInstance(&host);
+    audio.playBGM("bgm.mp3");
+    audio.stopBGM();
+    NativeCodeLauncher::playMovie([] {});
+    engine.clearCalls();
+    host.update(0.5);
+    EXPECT_TRUE(engine.getCalls().empty());
+    host.update(0.5);
+    ASSERT_EQ(engine.getCalls().size(), 1u);
+    EXPECT_EQ(engine.getCalls()[0].operation, "playBackgroundMusic");
+    EXPECT_EQ(engine.getCalls()[0].file, "bgm.mp3");
+    AudioManager::setInstance(nullptr);
 }
 
 TEST_F(DesktopPlatformHostTest, NoVideoReadyMeansNoCompletion) {

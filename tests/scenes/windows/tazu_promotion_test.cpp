@@ -146,8 +146,13 @@ TEST_F(TazuPromotionTest, TheBannerAnimatesItsPicturesAndATapOpensTheStoreAndSta
     const engine::Vec2 origin = director->getVisibleOrigin();
     const engine::Vec2 tapArea = origin + engine::Vec2(visible.width - 75, visible.height - 278 - 75);
     tap(tapArea);
+    // A double tap opens the store once: the tap area rests for a second.
+    tap(tapArea);
     EXPECT_EQ(host.urls, std::vector<std::string>{"market://details?id=jp.example.banner"});
     EXPECT_EQ(host.screens, std::vector<std::string>{"tazuadclick_jp.example.banner"});
+    run(0.5);
+    tap(tapArea);
+    EXPECT_EQ(host.urls.size(), 1u);
     run(0.5);
     EXPECT_EQ(countTagged(layer, TazuBanner::TAG), 2);
     tap(tapArea);
