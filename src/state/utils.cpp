@@ -85,6 +85,19 @@ void Utils::strReplace(std::string& text, std::string_view from, std::string_vie
     }
 }
 
+std::string Utils::fillPlaceholders(std::string text, std::initializer_list<std::string_view> values) {
+    size_t from = 0;
+    for (std::string_view value : values) {
+        const size_t at = text.find("%s", from);
+        if (at == std::string::npos) {
+            break;
+        }
+        text.replace(at, 2, value);
+        from = at + value.size();
+    }
+    return text;
+}
+
 int64_t Utils::localDate(int64_t unixTime) {
     time_t t = static_cast<time_t>(unixTime);
     struct tm local {};

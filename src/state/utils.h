@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -21,6 +22,10 @@ class Utils {
     static std::string intToMS(int64_t seconds);
     // Replaces every occurrence of `from` (not empty) by `to`, never searching inserted text again.
     static void strReplace(std::string& text, std::string_view from, std::string_view to);
+    // `text` with its first "%s" replaced by the first value, the next by the second and so on, never
+    // searching inserted text; other "%" stay as they are. A text read from a file is filled this way,
+    // never handed to a printf-style formatter.
+    static std::string fillPlaceholders(std::string text, std::initializer_list<std::string_view> values);
     // The local date of a Unix time as the integer yyyymmdd.
     static int64_t localDate(int64_t unixTime);
 };

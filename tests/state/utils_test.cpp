@@ -110,4 +110,20 @@ TEST(UtilsReplace, EveryOccurrenceOnceWithoutRescanningInsertedText) {
     }
 }
 
+TEST(Utils, PlaceholdersAreFilledInOrderAndNeverSearchedAgain) {
+    const struct {
+        const char* text;
+        std::initializer_list<std::string_view> values;
+        const char* result;
+    } cases[] = {
+        {"%s時間%s分", {"1,234", "5"}, "1,234時間5分"},
+        {"[%s] 50% %d", {"%s%d"}, "[%s%d] 50% %d"},
+        {"%s and %s", {"one"}, "one and %s"},
+        {"no placeholder", {"x"}, "no placeholder"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Utils::fillPlaceholders(c.text, c.values), c.result) << c.text;
+    }
+}
+
 }  // namespace

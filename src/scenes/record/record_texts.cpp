@@ -1,5 +1,7 @@
 #include "scenes/record/record_texts.h"
 
+#include "state/utils.h"
+
 namespace record_texts {
 
 int truncatedPercent(int part, int whole) {
@@ -28,13 +30,7 @@ std::string cutUtf8(const std::string& text, size_t maxBytes) {
 }
 
 std::string replaceFirstPlaceholder(const std::string& format, const std::string& value) {
-    const size_t at = format.find("%s");
-    if (at == std::string::npos) {
-        return format;
-    }
-    std::string out = format;
-    out.replace(at, 2, value);
-    return out;
+    return Utils::fillPlaceholders(format, {value});
 }
 
 std::string shareText(const std::string& format, const std::string& amount) {

@@ -11,13 +11,9 @@ const engine::Color4B WHITE(255, 255, 255, 255);
 const engine::Color4B GOLD(255, 221, 87, 255);
 const engine::Color4B PINK(255, 150, 170, 255);
 
-// The text under `key` with its first "%s" replaced by `value` (the text is data, never a format).
-std::string fill(const std::string& key, const std::string& value) {
-    std::string text = TranslateManager::getInstance()->getString(key);
-    if (size_t at = text.find("%s"); at != std::string::npos) {
-        text.replace(at, 2, value);
-    }
-    return text;
+// The text under `key` with its "%s" filled by `values` (the text is data, never a format).
+std::string fill(const std::string& key, std::initializer_list<std::string_view> values) {
+    return Utils::fillPlaceholders(TranslateManager::getInstance()->getString(key), values);
 }
 
 // A caption on the left and its value under it on the right, both inside the frame's 480 units.
@@ -45,19 +41,8 @@ WelcomeBackWindow* WelcomeBackWindow::show(engine::Node* parent, const DataManag
 
 std::string WelcomeBackWindow::formatAway(int64_t seconds) {
     const int64_t minutes = seconds < 0 ? 0 : seconds / 60;
-    std::string text = TranslateManager::getInstance()->getString("welcomeTime");
-    const std::string parts[] = {Utils::formatNumber(static_cast<uint64_t>(minutes / 60)),
-                                 std::to_string(minutes % 60)};
-    size_t from = 0;
-    for (const std::string& part : parts) {
-        size_t at = text.find("%s", from);
-        if (at == std::string::npos) {
-            break;
-        }
-        text.replace(at, 2, part);
-        from = at + part.size();
-    }
-    return text;
+    return fill("welcomeTime",
+                {Utils::formatNumber(static_cast<uint64_t>(minutes / 60)), std::to_string(minutes % 60)});
 }
 
 bool WelcomeBackWindow::init() {
@@ -85,7 +70,7 @@ void WelcomeBackWindow::addContent() {
     }
     if (_report.princessVisits > 0 || _report.shieldsUsed > 0) {
         const std::string shield = _report.shieldsUsed > 0
-                                       ? fill("welcomeShield", std::to_string(_report.shieldsUsed))
+                                       ? fill("welcomeShield", {std::to_string(_report.shieldsUsed)})
                                        : TranslateManager::getInstance()->getString("welcomeNoShield");
         if (auto* line = window_parts::addText(this, shield, 24, c + engine::Vec2(0, y - 100))) {
             line->setTextColor(WHITE);

@@ -73,10 +73,9 @@ void MedalWindow::addContent() {
 }
 
 void MedalWindow::tapClose() {
-    if (_closing) {
+    if (!beginClosing()) {
         return;
     }
-    _closing = true;
     AudioManager::getInstance()->playSE("btn.mp3");
     window_parts::squashAway(this);
 }

@@ -25,7 +25,6 @@ class MedalWindow : public Modal {
     bool init() override;
     // Plays the button sound and squashes the window away; once closing has begun, does nothing.
     void tapClose();
-    bool isClosing() const { return _closing; }
     bool isEarned() const { return _earned; }
     const std::string& getPicture() const { return _picture; }
     const std::string& getCondition() const { return _condition; }
@@ -39,5 +38,4 @@ class MedalWindow : public Modal {
     std::string _picture;
     std::string _condition;
     bool _earned;
-    bool _closing = false;
 };

@@ -93,7 +93,6 @@ void ShareWindow::addContent() {
 
 void ShareWindow::closeByButton() {
     // The content shrinks away, then the window goes.
-    _closing = true;
     close(nullptr);
 }
 

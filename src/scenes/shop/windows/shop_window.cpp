@@ -25,11 +25,12 @@ bool ShopWindow::init() {
 }
 
 void ShopWindow::squashAway() {
+    // A window that did its action is closing already and still squashes once.
+    beginClosing();
     if (_squashing) {
         return;
     }
     _squashing = true;
-    _closing = true;
     engine::log::debug("close");
     window_parts::squashAway(this);
 }
@@ -42,7 +43,7 @@ void ShopWindow::addCloseButton() {
     window_parts::addButton(
         parts(), "batsu.png", _centre + engine::Vec2(260, 270),
         [this](engine::Ref*) {
-            if (_closing) {
+            if (isClosing()) {
                 return;
             }
             AudioManager::getInstance()->playSE("btn.mp3");
@@ -102,9 +103,5 @@ void ShopWindow::refuse(bool spinCoin) {
 }
 
 bool ShopWindow::claimAction() {
-    if (_closing) {
-        return false;
-    }
-    _closing = true;
-    return true;
+    return beginClosing();
 }

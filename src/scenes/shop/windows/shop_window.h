@@ -25,8 +25,8 @@ class ShopWindow : public Modal {
 
     bool init() override;
 
-    // Whether the window has begun to close or has done its one action.
-    bool isClosing() const { return _closing; }
+    // The window's closing state is the window base's (isClosing, beginClosing): it begins when the
+    // window closes or has done its one action.
     // The close with the squash: to (1, 0.1), to (0.1, 0.1), then removal. Later calls do nothing.
     void squashAway();
 
@@ -60,6 +60,5 @@ class ShopWindow : public Modal {
     Shop* _shop;
     engine::Vec2 _centre;
     engine::Node* _parts = nullptr;
-    bool _closing = false;
     bool _squashing = false;
 };
