@@ -165,19 +165,24 @@ void DataManager::addSleepNum() {
     // What goes into the balance and what leaves it, as it happens, for the report of the time away.
     // The income taken back for a save made during a visit is no theft: a shield does not hold it
     // off and the coins robbed do not count it. It only lessens what the time away earned.
-    uint64_t credited = 0;
-    uint64_t takenBack = 0;
-    uint64_t thefts = 0;
+    // The sums are wider than the balance: at the counter stop each visit refills what the last
+    // theft took, and a sum stopped at the limit would leave nothing of the credits once the take-back
+    // is subtracted. Thousands of visits of at most the limit each stay far inside 128 bits.
+    using Sum = unsigned __int128;
+    Sum credited = 0;
+    Sum takenBack = 0;
+    Sum thefts = 0;
     auto credit = [this, &credited](uint64_t amount) {
         const uint64_t before = _coinNum;
         addCoinNum(amount);
-        credited = coin::add(credited, _coinNum - before);
+        credited += _coinNum - before;
     };
-    auto take = [this](uint64_t amount, uint64_t& counted) {
+    auto take = [this](uint64_t amount, Sum& counted) {
         const uint64_t before = _coinNum;
         _coinNum = coin::subtract(_coinNum, amount);
-        counted = coin::add(counted, before - _coinNum);
+        counted += before - _coinNum;
     };
+    auto coins = [](Sum sum) { return sum > coin::LIMIT ? coin::LIMIT : static_cast<uint64_t>(sum); };
     const int shieldsBefore = _useShieldNum;
     const int64_t arrivalBefore = _nextPrincessTime;
     const int64_t arrival = _nextPrincessTime;
@@ -229,8 +234,8 @@ void DataManager::addSleepNum() {
         setLocalNotification(visitEnd - PRINCESS_STAY);
         _nextPrincessTime = visitEnd - PRINCESS_STAY;
     }
-    reportOffline(timeline::between(time, lastSave), coin::subtract(credited, takenBack), thefts,
-                  shieldsBefore, arrivalBefore);
+    reportOffline(timeline::between(time, lastSave), credited > takenBack ? coins(credited - takenBack) : 0,
+                  coins(thefts), shieldsBefore, arrivalBefore);
     save();
 }
 

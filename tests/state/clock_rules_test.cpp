@@ -376,6 +376,33 @@ TEST_F(Offline, TheReportCountsWhatReachedTheBalanceWhenTheTotalHasStopped) {
     EXPECT_EQ(data->getCoinNum(), 1072000u);
 }
 
+TEST_F(Offline, AtTheCounterStopTheReportStillAddsUp) {
+    // Income enough to fill the balance in a second, and a save made during a visit: the take-back
+    // empties the balance, each visit fills it again and the princess takes 30 %. Balance after equals
+    // balance before plus what was earned less what was stolen.
+    writeSave(
+        plist("<key>_tutorialState</key><integer>36</integer>"
+              "<key>_coinNum</key><string>18446744073709551615</string>"
+              "<key>_areaNum11</key><integer>2000000000</integer>"
+              "<key>_areaUnLock11</key><integer>111</integer>"
+              "<key>_languageType</key><integer>9</integer>"
+              "<key>_lastSaveTime</key><integer>" +
+              std::to_string(START) + "</integer><key>_nextPrincessTime</key><integer>" +
+              std::to_string(START - 3600) + "</integer>"));
+    auto data = make();
+    ASSERT_GE(data->getAddNumAll(), static_cast<double>(coin::LIMIT));
+    const uint64_t before = data->getCoinNum();
+    ASSERT_EQ(before, coin::LIMIT);
+    _clock.advance(15 * 3600);
+    data->addSleepNum();
+    auto report = data->takeOfflineReport();
+    ASSERT_TRUE(report.has_value());
+    EXPECT_GT(report->earnedCoins, 0u);
+    EXPECT_GT(report->stolenCoins, 0u);
+    EXPECT_EQ(static_cast<unsigned __int128>(data->getCoinNum()) + report->stolenCoins,
+              static_cast<unsigned __int128>(before) + report->earnedCoins);
+}
+
 TEST_F(Offline, ASecondAbsenceAddsToAReportNotYetShown) {
     // Returns seen on another screen than the castle's leave their reports unread; the panel shown
     // later tells of both absences. A report taken starts the next one afresh.
