@@ -28,6 +28,12 @@ std::string Utils::formatNumber(int value) {
     return formatNumber(static_cast<uint64_t>(value));
 }
 
+std::string Utils::coinText(std::string_view grouped) {
+    std::string text(grouped);
+    text += " G";
+    return text;
+}
+
 std::string Utils::formatNumber(uint64_t value) {
     if (value < 1000) {
         return std::to_string(value);

@@ -14,6 +14,9 @@ class Utils {
     static std::string formatNumber(uint64_t value);
     // The grouped integer part, ".", one decimal rounded as printf's "%.1f" does: 2.96 gives "3.0".
     static std::string formatNumber(double value);
+    // The one way an amount of coins is written on every screen: the grouped number, a space and "G"
+    // ("5,000 G"). `grouped` is a number already formatted by formatNumber.
+    static std::string coinText(std::string_view grouped);
     // "%Y/%m/%d %H:%M:%S" of a Unix time in local time.
     static std::string intToTime(int64_t unixTime);
     // "%Y/%m/%d" of a Unix time in local time.

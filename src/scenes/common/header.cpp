@@ -10,6 +10,7 @@
 #include "services/translate_manager.h"
 #include "state/coin_rules.h"
 #include "state/data_manager.h"
+#include "state/utils.h"
 
 namespace {
 
@@ -69,7 +70,7 @@ void Header::update(float dt) {
 }
 
 void Header::showCoinNum() {
-    const std::string text = DataManager::getInstance()->getFormatCoinNum() + " G";
+    const std::string text = Utils::coinText(DataManager::getInstance()->getFormatCoinNum());
     if (auto* label = static_cast<engine::Label*>(getChildByTag(TAG_COIN_LABEL))) {
         label->setString(text);
         return;

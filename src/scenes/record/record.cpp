@@ -19,6 +19,7 @@
 #include "services/native_code_launcher.h"
 #include "services/translate_manager.h"
 #include "state/data_manager.h"
+#include "state/utils.h"
 #include "state/medal_manager.h"
 #include "state/utils.h"
 #include "story/scenario.h"
@@ -79,13 +80,13 @@ void Record::beforeHeader() {
 void Record::update(float) {
     DataManager* data = DataManager::getInstance();
     if (_totalMoneyLabel) {
-        _totalMoneyLabel->setString(data->getFormatTotalCoinNum() + "G");
+        _totalMoneyLabel->setString(Utils::coinText(data->getFormatTotalCoinNum()));
     }
     if (_maxMoneyLabel) {
-        _maxMoneyLabel->setString(data->getFormatMaxCoinNum() + "G");
+        _maxMoneyLabel->setString(Utils::coinText(data->getFormatMaxCoinNum()));
     }
     if (_stolenMoneyLabel) {
-        _stolenMoneyLabel->setString(data->getFormatRobbingCoin() + "G");
+        _stolenMoneyLabel->setString(Utils::coinText(data->getFormatRobbingCoin()));
     }
 }
 
@@ -167,15 +168,15 @@ void Record::showRecord(engine::Node* content) {
     const float x = _visibleSize.width / 2 + 270;
     const std::string kai = _translate->getString("kai");
     auto title = [this](const char* key) { return _translate->getString(key); };
-    _totalMoneyLabel =
-        addRow(content, title("totalMoney"), ROW_SIZE, 440, x, data->getFormatTotalCoinNum() + "G");
-    _maxMoneyLabel = addRow(content, title("maxMoney"), ROW_SIZE, 480, x, data->getFormatMaxCoinNum() + "G");
+    _totalMoneyLabel = addRow(content, title("totalMoney"), ROW_SIZE, 440, x,
+                              Utils::coinText(data->getFormatTotalCoinNum()));
+    _maxMoneyLabel =
+        addRow(content, title("maxMoney"), ROW_SIZE, 480, x, Utils::coinText(data->getFormatMaxCoinNum()));
     addRow(content, title("startDate"), ROW_SIZE, 520, x, data->getFormatStartGameDate());
-    addRow(content, title("castleMoney"), ROW_SIZE, 560, x,
-           data->getFormatCastleCoinNum() + _translate->getString("moneySuffix"));
+    addRow(content, title("castleMoney"), ROW_SIZE, 560, x, Utils::coinText(data->getFormatCastleCoinNum()));
     addRow(content, title("castleTap"), ROW_SIZE, 600, x, data->getFormatTotalTapNum() + kai);
-    _stolenMoneyLabel =
-        addRow(content, title("stolenMoney"), ROW_SIZE, 640, x, data->getFormatRobbingCoin() + "G");
+    _stolenMoneyLabel = addRow(content, title("stolenMoney"), ROW_SIZE, 640, x,
+                               Utils::coinText(data->getFormatRobbingCoin()));
     // Found again by tag, as the statistics of the list.
     if (_totalMoneyLabel) {
         _totalMoneyLabel->setTag(TAG_TOTAL_MONEY);

@@ -25,6 +25,7 @@
 #include "services/audio_manager.h"
 #include "services/translate_manager.h"
 #include "state/data_manager.h"
+#include "state/utils.h"
 #include "state/tutorial_state.h"
 #include "story/scenario.h"
 
@@ -142,7 +143,7 @@ void AreaWindow::addContent() {
         addChild(line, TAG_COUNT_LINE, TAG_COUNT_LINE);
     }
     auto* price =
-        engine::Label::createWithBMFont("logotypegothic.fnt", data->getFormatSummonAreaCoinNum(_area) + " G");
+        engine::Label::createWithBMFont("logotypegothic.fnt", Utils::coinText(data->getFormatSummonAreaCoinNum(_area)));
     price->setColor(WHITE);
     price->setAnchorPoint(engine::Vec2(0, 0));
     price->setPosition(cx - 170, cy + 40);
@@ -164,7 +165,7 @@ void AreaWindow::redrawAreaNum() {
 
 void AreaWindow::redrawSummonNum() {
     if (auto* price = static_cast<engine::Label*>(getChildByTag(TAG_PRICE))) {
-        price->setString(DataManager::getInstance()->getFormatSummonAreaCoinNum(_area) + " G");
+        price->setString(Utils::coinText(DataManager::getInstance()->getFormatSummonAreaCoinNum(_area)));
     }
 }
 

@@ -12,6 +12,7 @@
 #include "services/audio_manager.h"
 #include "services/translate_manager.h"
 #include "state/data_manager.h"
+#include "state/utils.h"
 
 namespace {
 
@@ -36,7 +37,7 @@ bool CastleWindow::init() {
     const engine::Vec2 c = centre();
     addFrame(c, 550, 550);
     addCloseButton();
-    addPrice(_castle < 1 ? translate->getString("none") : data->getFormatCastleUnlockCoin(_castle) + "G");
+    addPrice(_castle < 1 ? translate->getString("none") : Utils::coinText(data->getFormatCastleUnlockCoin(_castle)));
     addPicture("sen.png", c + engine::Vec2(0, 100));
     addText(data->getCastleName(_castle), c + engine::Vec2(0, 125));
     addPicture(largePicture(_castle), c + engine::Vec2(0, 150), engine::Vec2(0.5f, 0),

@@ -9,6 +9,7 @@
 #include "services/audio_manager.h"
 #include "services/translate_manager.h"
 #include "state/data_manager.h"
+#include "state/utils.h"
 
 namespace {
 
@@ -42,7 +43,7 @@ bool MonsterWindow::init() {
     const engine::Vec2 c = centre();
     addFrame(c, 550, 550);
     addCloseButton();
-    addPrice(data->getFormatUnlockCoin(_area, _item) + "G");
+    addPrice(Utils::coinText(data->getFormatUnlockCoin(_area, _item)));
     addPicture("sen.png", c + engine::Vec2(0, 100));
     addText(data->getItemName(_area, _item), c + engine::Vec2(0, 125));
     std::string detail;
