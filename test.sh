@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test: formatting, the full test suite, the unit tests again under
-# AddressSanitizer and UndefinedBehaviorSanitizer, and a short fuzzing run.
+# Builds everything and runs every test: formatting, the full test suite, each test program again in
+# shuffled order, the unit tests again under AddressSanitizer and UndefinedBehaviorSanitizer, and a
+# short fuzzing run.
 set -euo pipefail
 cd "$(dirname "$0")"
 source tools/deps.sh
@@ -14,6 +15,9 @@ echo "== build and test"
 cmake --preset default
 cmake --build --preset default -j "$jobs"
 ctest --preset default -j "$jobs"
+
+echo "== test programs in shuffled order"
+COINKEEP_SHUFFLE_JOBS="$jobs" tools/shuffled_tests.sh build
 
 echo "== unit tests under ASan and UBSan"
 cmake --preset asan

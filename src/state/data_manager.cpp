@@ -112,8 +112,7 @@ DataManager::DataManager(Environment environment)
       _settings(environment.settings),
       _host(environment.host),
       _texts(environment.texts),
-      _readAsset(std::move(environment.readAsset)),
-      _nameDict(PlistValue::Dict()) {
+      _readAsset(std::move(environment.readAsset)) {
     if (!_clock) {
         _ownClock = std::make_unique<engine::SystemClock>();
         _clock = _ownClock.get();
@@ -198,9 +197,11 @@ std::optional<uint64_t> DataManager::stoull(std::string_view text, size_t* end, 
 }
 
 void DataManager::load() {
+    static_cast<PlayerState&>(*this) = PlayerState();
+    _brokenSaveFile = false;
+    _newestBackupTime = -1;
     const std::string path = getSaveFilePath();
     PlistValue root{PlistValue::Dict()};
-    _brokenSaveFile = false;
     if (fileExists(path)) {
         std::string error;
         PlistValue read;
@@ -214,7 +215,6 @@ void DataManager::load() {
         }
     }
     // A save that is gone or broken while good backups exist is a lost save, not a new game.
-    _restoredBackupTime = 0;
     if (!fileExists(path) || _brokenSaveFile) {
         restoreFromBackup(root);
     }
@@ -225,8 +225,6 @@ void DataManager::load() {
     _nextPrincessTime = timeline::add(loadTime, 10800);
     _nextOwlTime = timeline::add(loadTime, 2400);
     _lastLoginBonusDate = today();
-    _openMedals.fill(false);
-    _showStoryDate.fill(0);
 
     if (!root.asDict().empty()) {
         readFields(root.asDict());

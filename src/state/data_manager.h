@@ -14,6 +14,7 @@
 #include "engine/base/random.h"
 #include "engine/platform/plist.h"
 #include "engine/platform/settings_store.h"
+#include "state/player_state.h"
 #include "state/state_host.h"
 #include "state/tap_comment.h"
 #include "state/text_source.h"
@@ -24,8 +25,9 @@
 // construct their own with the dependencies they choose.
 //
 // Times are Unix seconds and dates local yyyymmdd, both held in 64 bits so that nothing stops in 2038;
-// coin counts stop at coin::LIMIT instead of wrapping.
-class DataManager {
+// coin counts stop at coin::LIMIT instead of wrapping. The fields are a PlayerState, made afresh at
+// every load.
+class DataManager : private PlayerState {
   public:
     // Reads an asset by its name ("plist/name_ja.plist"); an empty result means it is missing.
     using AssetReader = std::function<std::string(const std::string& name)>;
@@ -44,11 +46,11 @@ class DataManager {
         AssetReader readAsset;
     };
 
-    static constexpr int AREA_COUNT = 12;
-    static constexpr int ITEM_COUNT = 3;
+    static constexpr int AREA_COUNT = PlayerState::AREA_COUNT;
+    static constexpr int ITEM_COUNT = PlayerState::ITEM_COUNT;
     static constexpr int CASTLE_LEVEL_COUNT = 7;
-    static constexpr int MEDAL_COUNT = 27;
-    static constexpr int STORY_COUNT = 17;
+    static constexpr int MEDAL_COUNT = PlayerState::MEDAL_COUNT;
+    static constexpr int STORY_COUNT = PlayerState::STORY_COUNT;
     // Tutorial states from this one on mean the tutorial is over; saving and notifications start there.
     static constexpr int TUTORIAL_FINISHED = 36;
     static constexpr int LANGUAGE_CHINESE = 1;
@@ -94,8 +96,10 @@ class DataManager {
     // made with: reset it too. For tests.
     static void resetInstance();
 
-    // Reads the save file into the fields; the constructor runs it. An unreadable file counts as no
-    // file, and is kept aside as BROKEN_SAVE_FILE_NAME before the first new save replaces it.
+    // Reads the save file into a fresh state, as a new process would: nothing of the state before
+    // survives (a running fever, the flags, a pending report). The constructor runs it. An unreadable
+    // file counts as no file, and is kept aside as BROKEN_SAVE_FILE_NAME before the first new save
+    // replaces it.
     void load();
     // Writes the whole state to the save file through a temporary file and a rename, so the file is
     // always the old or the new state, whole. Does nothing while the tutorial runs.
@@ -279,17 +283,7 @@ class DataManager {
     void addSleepNum();
 
     // What one run of addSleepNum did, counted as it credits and takes.
-    struct OfflineReport {
-        int64_t awaySeconds = 0;
-        // Coins the time away added to the balance, thefts apart: the credits that reached it (less than
-        // the income once it is full) less the income taken back when the last save fell inside a visit.
-        uint64_t earnedCoins = 0;
-        // Coins the princess stole (the rise of the coins robbed).
-        uint64_t stolenCoins = 0;
-        // Princess visits that ended while away, and how many of them a shield held off.
-        int princessVisits = 0;
-        int shieldsUsed = 0;
-    };
+    using OfflineReport = PlayerState::OfflineReport;
     // The report of the last addSleepNum that credited, stole or shielded anything over at least
     // OFFLINE_REPORT_MIN_AWAY seconds, once: the call clears it. A later run adds to an unread report,
     // so that a return the castle screen did not see (on another screen) is not lost.
@@ -368,49 +362,6 @@ class DataManager {
     bool _brokenSaveFile = false;
     std::string _saveError;
 
-    uint64_t _coinNum = 0;
-    uint64_t _totalCoinNum = 0;
-    uint64_t _maxCoinNum = 0;
-    uint64_t _castleCoinNum = 0;
-    uint64_t _robbingCoin = 0;
-    uint64_t _totalTapNum = 0;
-    std::array<int32_t, AREA_COUNT> _areaNum{};
-    std::array<int32_t, AREA_COUNT> _areaUnLock{};
-    int32_t _startNum = 0;
-    int32_t _tap50Num = 0;
-    int32_t _tap100Num = 0;
-    int32_t _tap200Num = 0;
-    bool _counterStopMedal = false;
-    bool _counterStopMedal2 = false;
-    std::array<bool, MEDAL_COUNT> _openMedals{};
-    std::array<int64_t, STORY_COUNT> _showStoryDate{};
-    int32_t _languageType = 0;
-    int64_t _lastSaveTime = 0;
-    int32_t _loginBonusNum = 0;
-    int64_t _lastLoginBonusDate = 0;
-    int64_t _nextPrincessTime = 0;
-    int64_t _nextOwlTime = 0;
-    int32_t _devilNum = 0;
-    int32_t _princessNum = 0;
-    int32_t _feverPoint = 0;
-    int64_t _startGameDate = 0;
-    int32_t _castleLv = 0;
-    int32_t _useShieldNum = 0;
-    int32_t _shieldNum = 0;
-    int64_t _snsFeverTime = 0;
-    int32_t _tutorialState = 0;
-    int32_t _reviewVersion = 1;
-    int32_t _reviewNo = 0;
-    int32_t _popupVersion = 0;
-
-    int64_t _nextAdmobTime = 0;
-    int64_t _feverStartTime = 0;
-    bool _devilFlg = false;
-    bool _rewardShildFlg = false;
-    bool _rewardFeverFlg = false;
-    engine::platform::PlistValue _nameDict;
-    std::optional<OfflineReport> _offlineReport;
-    int64_t _restoredBackupTime = 0;
     // The time of the newest backup on disk, read once at the first save (-1 until then), so that a
     // save that is not due a backup touches no other file.
     int64_t _newestBackupTime = -1;

@@ -19,7 +19,7 @@ class GameWorld : public TestWorld {
                      "shop0.plist", "sframe/img_ja_0.plist"}) {}
 };
 
-// Each test runs its own Director with an empty running scene.
+// Each test runs its own Director with an empty running scene, on the player state of a first start.
 class ScreenTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -27,7 +27,7 @@ class ScreenTest : public ::testing::Test {
         scene = engine::Scene::create();
         director->runWithScene(scene);
         director->step(0);
-        data = DataManager::getInstance();
+        data = TestWorld::freshState();
     }
     void TearDown() override { engine::Director::destroyInstance(); }
 
