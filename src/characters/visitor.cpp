@@ -14,7 +14,6 @@
 #include "engine/scene/layer_color.h"
 #include "services/audio_manager.h"
 #include "services/translate_manager.h"
-#include "state/coin_math.h"
 #include "state/data_manager.h"
 #include "state/utils.h"
 
@@ -218,12 +217,7 @@ void Visitor::settleRobbery(engine::Node* cutIn, uint64_t loss) {
         return;
     }
     DataManager& data = *_services.data;
-    data.subCoinNum(loss);
-    data.setRobbingCoin(coin::add(data.getRobbingCoin(), loss));
+    data.robCoinNum(loss);
     stepTimer();
     data.save();
-}
-
-uint64_t Visitor::getIncome() const {
-    return coin::fromDouble(_services.data->getAddNumAll());
 }

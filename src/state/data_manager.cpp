@@ -20,6 +20,7 @@
 #include "engine/base/log.h"
 #include "engine/base/missing_assets.h"
 #include "engine/base/service.h"
+#include "state/clock_rules.h"
 #include "state/coin_math.h"
 #include "state/time_math.h"
 #include "state/utils.h"
@@ -220,10 +221,10 @@ void DataManager::load() {
     }
 
     const int64_t loadTime = now();
-    _nextAdmobTime = timeline::add(loadTime, 60);
+    _nextAdmobTime = timeline::add(loadTime, clock_rules::INTERSTITIAL_PAUSE);
     _startGameDate = today();
-    _nextPrincessTime = timeline::add(loadTime, 10800);
-    _nextOwlTime = timeline::add(loadTime, 2400);
+    _nextPrincessTime = clock_rules::nextPrincessArrival(loadTime);
+    _nextOwlTime = timeline::add(loadTime, clock_rules::OWL_PAUSE);
     _lastLoginBonusDate = today();
 
     if (!root.asDict().empty()) {

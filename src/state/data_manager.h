@@ -14,6 +14,7 @@
 #include "engine/base/random.h"
 #include "engine/platform/plist.h"
 #include "engine/platform/settings_store.h"
+#include "state/balance.h"
 #include "state/player_state.h"
 #include "state/state_host.h"
 #include "state/tap_comment.h"
@@ -48,7 +49,7 @@ class DataManager : private PlayerState {
 
     static constexpr int AREA_COUNT = PlayerState::AREA_COUNT;
     static constexpr int ITEM_COUNT = PlayerState::ITEM_COUNT;
-    static constexpr int CASTLE_LEVEL_COUNT = 7;
+    static constexpr int CASTLE_LEVEL_COUNT = balance::CASTLE_LEVEL_COUNT;
     static constexpr int MEDAL_COUNT = PlayerState::MEDAL_COUNT;
     static constexpr int STORY_COUNT = PlayerState::STORY_COUNT;
     // Tutorial states from this one on mean the tutorial is over; saving and notifications start there.
@@ -69,15 +70,16 @@ class DataManager : private PlayerState {
     // treated as absent.
     static constexpr int64_t LATEST_TIME = 253402300799;
 
-    static const uint64_t ONE_TAP_COINS[CASTLE_LEVEL_COUNT];
-    static const float CASTLE_UNLOCK_BONUS[CASTLE_LEVEL_COUNT];
-    static const uint32_t CASTLE_UNLOCK_TAP_NUMS[CASTLE_LEVEL_COUNT];
-    static const uint64_t CASTLE_UNLOCK_COIN_NUMS[CASTLE_LEVEL_COUNT];
-    static const double AREA_MIN[AREA_COUNT];
-    static const uint64_t SUMMON_COIN_NUMS[AREA_COUNT];
-    static const uint64_t UNLOCK_COINS[AREA_COUNT * ITEM_COUNT];
-    static const uint32_t SHOP_ITEM_UNLOCK_NUMS[AREA_COUNT * ITEM_COUNT];
-    static const uint64_t MAGNIFICATIONS[ITEM_COUNT];
+    // The balance tables (balance.h).
+    static constexpr const auto& ONE_TAP_COINS = balance::ONE_TAP_COINS;
+    static constexpr const auto& CASTLE_UNLOCK_BONUS = balance::CASTLE_UNLOCK_BONUS;
+    static constexpr const auto& CASTLE_UNLOCK_TAP_NUMS = balance::CASTLE_UNLOCK_TAP_NUMS;
+    static constexpr const auto& CASTLE_UNLOCK_COIN_NUMS = balance::CASTLE_UNLOCK_COIN_NUMS;
+    static constexpr const auto& AREA_MIN = balance::AREA_MIN;
+    static constexpr const auto& SUMMON_COIN_NUMS = balance::SUMMON_COIN_NUMS;
+    static constexpr const auto& UNLOCK_COINS = balance::UNLOCK_COINS;
+    static constexpr const auto& SHOP_ITEM_UNLOCK_NUMS = balance::SHOP_ITEM_UNLOCK_NUMS;
+    static constexpr const auto& MAGNIFICATIONS = balance::MAGNIFICATIONS;
 
     // Sets the fields to their defaults and loads the save file of `environment.writablePath`.
     explicit DataManager(Environment environment);
@@ -217,6 +219,26 @@ class DataManager : private PlayerState {
     void addCoinNum(uint64_t amount);
     // Takes coins from the balance, never below 0; the totals are not touched.
     void subCoinNum(uint64_t amount);
+    // A visitor's robbery: takes `amount` from the balance, never below 0, and counts the coins it
+    // took (not more) as stolen. Answers the coins taken.
+    uint64_t robCoinNum(uint64_t amount);
+    // One frame of income: `seconds` at the current income added to the `fraction` of a coin carried
+    // from the frames before, the whole coins credited. Answers the fraction to carry into the next.
+    double addFrameIncome(double fraction, double seconds);
+
+    // Purchases. Each pays its price when the coins reach it (a balance equal to the price is enough)
+    // and answers whether it did; coins short of the price change nothing.
+    // Builds the next castle level at the price of castle `castle`, the one the player asked for.
+    bool buyCastle(int castle);
+    struct AreaSummon {
+        bool paid = false;
+        // The area's count reached the threshold of one of its shop items.
+        bool unlocksShopItem = false;
+    };
+    // Releases (the first) or summons the next monster of the area at its current price.
+    AreaSummon summonAreaMonster(int area);
+    // Summons shop item `item` of the area for good at `price`, the price shown when its window opened.
+    bool summonItem(int area, int item, uint64_t price);
 
     std::string getFormatCoinNum() const;
     std::string getFormatTotalCoinNum() const;
@@ -260,6 +282,9 @@ class DataManager : private PlayerState {
     int64_t getRemovePrincessTime() const;
     // Reschedules the notifications for an arrival at `time`, then stores it.
     void setNextPrincessTime(int64_t time);
+    // Sets the next arrival three hours from now, as a visit that ended on screen (tapped or robbed)
+    // does.
+    void resetNextPrincessTime();
 
     // The owl is due once its time has passed, unless the devil or a princess visit is on.
     bool getOwlFlg() const;
@@ -333,6 +358,8 @@ class DataManager : private PlayerState {
 
   private:
     int64_t now() const { return _clock->now(); }
+    // The fevers running now.
+    balance::Boosts boosts() const;
     std::string text(const std::string& key) const;
     // Entry `index` of the name dictionary's array `key`, and entry `inner` of that when it is not
     // NO_INNER; null (reported as missing) when there is none.

@@ -1,6 +1,7 @@
 #include <climits>
 
 #include "engine/base/log.h"
+#include "state/clock_rules.h"
 #include "state/data_manager.h"
 #include "state/time_math.h"
 #include "state/utils.h"
@@ -10,8 +11,6 @@ namespace {
 constexpr int PRINCESS_IDS = 10;
 constexpr int SHIELD_ID = 20;
 constexpr int ACCESS_ID = 1;
-constexpr int64_t PRINCESS_STAY = 14400;
-constexpr int64_t PRINCESS_PERIOD = 25200;
 constexpr int64_t ACCESS_DELAY = 345600;
 
 }  // namespace
@@ -44,21 +43,18 @@ void DataManager::setLocalNotification(int64_t arrival) {
         }
     };
     for (int k = 0; k < 5; ++k) {
-        engine::log::debug("=====push %lld", static_cast<long long>(delay));
         if (shields >= 1) {
             --shields;
-            schedule("shieldNotification", timeline::add(delay, PRINCESS_STAY), SHIELD_ID);
+            schedule("shieldNotification", timeline::add(delay, clock_rules::PRINCESS_STAY), SHIELD_ID);
             engine::log::debug(
                 "=====push shield %s",
-                Utils::intToTime(timeline::add(time, timeline::add(delay, PRINCESS_STAY))).c_str());
+                Utils::intToTime(timeline::add(time, timeline::add(delay, clock_rules::PRINCESS_STAY)))
+                    .c_str());
         }
         if (delay >= 1) {
             schedule("princessNotification", delay, PRINCESS_IDS + k);
-            engine::log::debug("!!!!!!!!!!push通知　%s",
-                               Utils::intToTime(timeline::add(time, delay)).c_str());
         }
-        delay = timeline::add(delay, PRINCESS_PERIOD);
+        delay = timeline::add(delay, clock_rules::PRINCESS_PERIOD);
     }
-    engine::log::debug("!!!!!!!!!!push通知　%s", Utils::intToTime(timeline::add(time, ACCESS_DELAY)).c_str());
     schedule("accessNotification", ACCESS_DELAY, ACCESS_ID);
 }

@@ -5,13 +5,14 @@
 #include <optional>
 
 #include "engine/platform/plist.h"
+#include "state/balance.h"
 
 // Everything the player has, as a fresh game starts it: the save file's fields and the values a
 // process starts with. DataManager holds one and reads the save file into a fresh one at every load,
 // so that nothing of a state loaded before survives a load.
 struct PlayerState {
-    static constexpr int AREA_COUNT = 12;
-    static constexpr int ITEM_COUNT = 3;
+    static constexpr int AREA_COUNT = balance::AREA_COUNT;
+    static constexpr int ITEM_COUNT = balance::ITEM_COUNT;
     static constexpr int MEDAL_COUNT = 27;
     static constexpr int STORY_COUNT = 17;
 

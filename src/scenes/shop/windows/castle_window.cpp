@@ -37,7 +37,8 @@ bool CastleWindow::init() {
     const engine::Vec2 c = centre();
     addFrame(c, 550, 550);
     addCloseButton();
-    addPrice(_castle < 1 ? translate->getString("none") : Utils::coinText(data->getFormatCastleUnlockCoin(_castle)));
+    addPrice(_castle < 1 ? translate->getString("none")
+                         : Utils::coinText(data->getFormatCastleUnlockCoin(_castle)));
     addPicture("sen.png", c + engine::Vec2(0, 100));
     addText(data->getCastleName(_castle), c + engine::Vec2(0, 125));
     addPicture(largePicture(_castle), c + engine::Vec2(0, 150), engine::Vec2(0.5f, 0),
@@ -79,8 +80,7 @@ void CastleWindow::tapBuild() {
         return;
     }
     DataManager* data = DataManager::getInstance();
-    const uint64_t price = data->getCastleUnlockCoin(_castle);
-    if (data->getCoinNum() < price) {
+    if (!data->buyCastle(_castle)) {
         refuse(true);
         return;
     }
@@ -88,8 +88,6 @@ void CastleWindow::tapBuild() {
     // The window goes from inside its own button's handler.
     engine::RefPtr<CastleWindow> keep(this);
     AudioManager::getInstance()->playSE("btn.mp3");
-    data->subCoinNum(price);
-    data->setCastleLv(data->getCastleLv() + 1);
     Shop* shop = _shop;
     shop->showAddNum();
     removeFromParent();

@@ -19,15 +19,6 @@ std::string itemPicture(int area, int item) {
     return name;
 }
 
-// 10 to the power `item`: how a bought item is recorded in the area's bought-items number.
-int itemMark(int item) {
-    int mark = 1;
-    for (int i = 0; i < item; ++i) {
-        mark *= 10;
-    }
-    return mark;
-}
-
 }  // namespace
 
 MonsterWindow* MonsterWindow::create(Shop* shop, int area, int item, bool locked) {
@@ -79,7 +70,7 @@ void MonsterWindow::tapSummon() {
         return;
     }
     DataManager* data = DataManager::getInstance();
-    if (data->getCoinNum() < _price) {
+    if (!data->summonItem(_area, _item, _price)) {
         refuse(true);
         return;
     }
@@ -87,8 +78,6 @@ void MonsterWindow::tapSummon() {
     // The window goes from inside its own button's handler.
     engine::RefPtr<MonsterWindow> keep(this);
     AudioManager::getInstance()->playSE("btn.mp3");
-    data->subCoinNum(_price);
-    data->setAreaUnLock(_area, itemMark(_item));
     Shop* shop = _shop;
     shop->animStamp(_area, _item);
     shop->showAddNum();
