@@ -90,6 +90,5 @@ void MedalManager::itemFullOpenedNum() {
 
 void MedalManager::medalNum() {
     const int earned = _data.getClearMedalNum();
-    engine::log::debug("medal num !!!!!!!!!!!!!!!!!!!!! %d", earned);
     chain(earned, {{5, 20}, {10, 21}, {15, 22}, {20, 23}, {24, 24}});
 }

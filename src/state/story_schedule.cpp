@@ -44,7 +44,6 @@ std::string DataManager::getStoryFileName(int chapter) const {
 int DataManager::getStoryKey(const std::string& name) const {
     const std::vector<std::string> names = getStoryFileNames();
     for (int chapter = 0; chapter < STORY_COUNT; ++chapter) {
-        engine::log::debug("story diff %s %s", names[chapter].c_str(), name.c_str());
         if (names[chapter] == name) {
             return chapter;
         }

@@ -168,7 +168,6 @@ void Game::showMonster(int area) {
         boss->setAnchorPoint(engine::Vec2(0, 0));
         boss->setPosition(_visibleSize.width / 2, 16);
         layer->addChild(boss, TAG_BOSS, TAG_BOSS);
-        engine::log::debug(" まおう");
     }
 
     std::vector<int> forms{1};

@@ -208,9 +208,7 @@ void Game::animCastle() {
     if (!castle) {
         return;
     }
-    const size_t running = castle->getNumberOfRunningActions();
-    engine::log::debug("==== %zd", running);
-    if (running > 0) {
+    if (castle->getNumberOfRunningActions() > 0) {
         return;
     }
     castle->runAction(engine::Spawn::create(engine::Liquid::create(0.25f, 5, 5, 1, 5),
