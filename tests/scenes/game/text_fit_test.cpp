@@ -57,6 +57,7 @@ class TextFitTest : public CastleTest {
   public:
     void SetUp() override {
         CastleTest::SetUp();
+        host.videoReady = true;
         PlatformHost::setInstance(&host);
     }
     void TearDown() override {
