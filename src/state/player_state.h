@@ -6,6 +6,7 @@
 
 #include "engine/platform/plist.h"
 #include "state/balance.h"
+#include "state/story_schedule.h"
 
 // Everything the player has, as a fresh game starts it: the save file's fields and the values a
 // process starts with. DataManager holds one and reads the save file into a fresh one at every load,
@@ -14,7 +15,7 @@ struct PlayerState {
     static constexpr int AREA_COUNT = balance::AREA_COUNT;
     static constexpr int ITEM_COUNT = balance::ITEM_COUNT;
     static constexpr int MEDAL_COUNT = 27;
-    static constexpr int STORY_COUNT = 17;
+    static constexpr int STORY_COUNT = story_schedule::STORY_COUNT;
 
     // What one run of the offline credit did, counted as it credits and takes.
     struct OfflineReport {
