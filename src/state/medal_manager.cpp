@@ -4,7 +4,6 @@
 #include <cstdint>
 #include "engine/base/service.h"
 
-#include "engine/base/log.h"
 #include "state/data_manager.h"
 
 namespace {

@@ -2,7 +2,6 @@
 
 #include "engine/action/composite_actions.h"
 #include "engine/action/instant_actions.h"
-#include "engine/base/log.h"
 #include "engine/nodes/menu.h"
 #include "engine/nodes/menu_item_sprite.h"
 #include "engine/nodes/sprite.h"

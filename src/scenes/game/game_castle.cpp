@@ -7,7 +7,6 @@
 #include "engine/action/composite_actions.h"
 #include "engine/action/instant_actions.h"
 #include "engine/action/transform_actions.h"
-#include "engine/base/log.h"
 #include "engine/nodes/label.h"
 #include "engine/nodes/liquid.h"
 #include "engine/nodes/menu.h"

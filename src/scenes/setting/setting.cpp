@@ -2,7 +2,6 @@
 
 #include "scenes/scene_flow.h"
 
-#include "engine/base/log.h"
 #include "engine/input/event_dispatcher.h"
 #include "engine/input/event_listener.h"
 #include "engine/nodes/label.h"
