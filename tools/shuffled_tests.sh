@@ -33,8 +33,8 @@ run_one() {
         repeat=1
     fi
     log="$logs/$name.$seed.log"
-    # From the program's own folder, as ctest runs it.
-    if (cd "$(dirname "$program")" && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
+    # From the program's own folder, as ctest runs it; a run that hangs fails after ten minutes.
+    if (cd "$(dirname "$program")" && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 600 \
         "./$name" --gtest_shuffle --gtest_repeat="$repeat" --gtest_random_seed="$seed" \
         --gtest_brief=1) >"$log" 2>&1; then
         rm -f "$log"
