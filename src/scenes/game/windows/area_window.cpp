@@ -25,8 +25,8 @@
 #include "services/audio_manager.h"
 #include "services/translate_manager.h"
 #include "state/data_manager.h"
-#include "state/utils.h"
 #include "state/tutorial_state.h"
+#include "state/utils.h"
 #include "story/scenario.h"
 
 namespace {
@@ -142,8 +142,8 @@ void AreaWindow::addContent() {
         line->setPosition(cx - 220, cy);
         addChild(line, TAG_COUNT_LINE, TAG_COUNT_LINE);
     }
-    auto* price =
-        engine::Label::createWithBMFont("logotypegothic.fnt", Utils::coinText(data->getFormatSummonAreaCoinNum(_area)));
+    auto* price = engine::Label::createWithBMFont("logotypegothic.fnt",
+                                                  Utils::coinText(data->getFormatSummonAreaCoinNum(_area)));
     price->setColor(WHITE);
     price->setAnchorPoint(engine::Vec2(0, 0));
     price->setPosition(cx - 170, cy + 40);
