@@ -10,6 +10,7 @@ namespace {
 class Backups : public StateTest {
   protected:
     SaveBackups backups() const { return SaveBackups(_dir); }
+    std::vector<SaveBackups::Backup> listed() const { return backups().list(_clock.now()); }
 
     // A playing state with `coins` saved at the clock's time.
     void saveWith(uint64_t coins) {
@@ -24,18 +25,18 @@ TEST_F(Backups, AtMostOneEveryTenMinutesAndOneForANewDay) {
     saveWith(1);
     _clock.advance(599);
     saveWith(2);
-    ASSERT_EQ(backups().list().size(), 1u);
-    EXPECT_EQ(backups().list().front().time, START);
+    ASSERT_EQ(listed().size(), 1u);
+    EXPECT_EQ(listed().front().time, START);
     _clock.advance(1);
     saveWith(3);
-    ASSERT_EQ(backups().list().size(), 2u);
-    EXPECT_EQ(backups().list().front().time, START + 600);
+    ASSERT_EQ(listed().size(), 2u);
+    EXPECT_EQ(listed().front().time, START + 600);
     // 23:59:00 then 00:00:30 the next day: a new day makes a backup at once.
     _clock.set(START + 86400 - 60);
     saveWith(4);
     _clock.set(START + 86400 + 30);
     saveWith(5);
-    EXPECT_EQ(backups().list().size(), 4u);
+    EXPECT_EQ(listed().size(), 4u);
 }
 
 TEST_F(Backups, RotateToTheNewestFiveAndTheNewestOfSevenDays) {
@@ -44,7 +45,7 @@ TEST_F(Backups, RotateToTheNewestFiveAndTheNewestOfSevenDays) {
         _clock.set(START + save * 6 * 3600);
         saveWith(static_cast<uint64_t>(save));
     }
-    const auto kept = backups().list();
+    const auto kept = listed();
     // The last day's four and one of the day before are the newest five; five more days give one each.
     ASSERT_EQ(kept.size(), 10u);
     EXPECT_EQ(kept.front().time, START + 79 * 6 * 3600);
@@ -64,7 +65,7 @@ TEST_F(Backups, ABrokenOrMissingSaveComesBackFromTheNewestReadableBackup) {
     saveWith(222);
     _clock.advance(700);
     saveWith(333);
-    const auto kept = backups().list();
+    const auto kept = listed();
     ASSERT_EQ(kept.size(), 3u);
     // The newest backup is damaged too: the one before it is taken.
     { std::ofstream(kept.front().path, std::ios::binary) << "<plist><dict><key>_coinNum"; }

@@ -59,7 +59,7 @@ TEST_F(Transfer, ImportKeepsABackupOfTheSaveItReplaces) {
     save_transfer::Summary summary;
     std::string error;
     ASSERT_TRUE(save_transfer::importSave(_dir, file, START + 10, summary, error)) << error;
-    const auto kept = SaveBackups(_dir).list();
+    const auto kept = SaveBackups(_dir).list(START + 10);
     ASSERT_FALSE(kept.empty());
     EXPECT_EQ(kept.front().time, START + 10);
     EXPECT_EQ(readFile(kept.front().path), before);
