@@ -110,7 +110,9 @@ std::vector<SaveBackups::Backup> SaveBackups::list(int64_t now) const {
         if (auto backup = backupOfName(name)) {
             backup->path = folder.path() + name;
             backup->ahead = backup->time > now && backup->time - now > FUTURE_SLACK;
-            if (backup->ahead) {
+            // Said once a run for each such backup.
+            static std::set<std::string> named;
+            if (backup->ahead && named.insert(backup->path).second) {
                 engine::log::warning(
                     "backup %s is dated after now: a clock ran ahead; it comes after the others",
                     backup->path.c_str());
