@@ -23,13 +23,9 @@
 #include "desktop/window_presenter.h"
 #include "engine/base/log.h"
 #include "engine/base/missing_assets.h"
-#include "engine/platform/file_io.h"
-#include "engine/platform/subfolder.h"
 #include "engine/render/sdl/sdl_renderer.h"
 #include "engine/scene/director.h"
-#include "services/tazu_ad_manager.h"
 #include "state/data_manager.h"
-#include "state/save_backups.h"
 #include "state/save_transfer.h"
 #include "state/utils.h"
 
@@ -101,19 +97,6 @@ int transferSave(const desktop::HostOptions& options) {
     return 0;
 }
 
-// Removes what writers that were stopped left in the data directory and in the folders the game keeps
-// there (never through a link at a folder's name). Only while this run holds the directory's lock.
-int sweepLeftTemporaries(const std::string& dataDir) {
-    int removed = engine::platform::removeLeftTemporaries(dataDir);
-    for (const char* folder : {SaveBackups::FOLDER_NAME, TazuAdManager::CACHE_FOLDER_NAME}) {
-        std::string error;
-        removed += engine::platform::Subfolder::open(dataDir, folder,
-                                                     engine::platform::Subfolder::Mode::Existing, error)
-                       .removeLeftTemporaries();
-    }
-    return removed;
-}
-
 bool hasDisplay() {
     const char* x = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
@@ -170,9 +153,6 @@ int main(int argc, char** argv) {
     if (!lock.acquire(options.dataDir, error)) {
         std::cerr << "coinkeep: " << error << '\n';
         return lock.heldElsewhere() ? EXIT_DATA_IN_USE : 1;
-    }
-    if (int removed = sweepLeftTemporaries(options.dataDir); removed > 0) {
-        engine::log::info("removed %d temporary files left by a run that was stopped", removed);
     }
     desktop::catchStopSignals();
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
