@@ -336,11 +336,11 @@ void DataManager::save() {
             _newestBackupTime = backups.newestTime(_lastSaveTime);
         }
         if (SaveBackups::isDue(_newestBackupTime, _lastSaveTime)) {
-            if (backups.keep(getSaveFilePath(), _lastSaveTime, error)) {
-                _newestBackupTime = _lastSaveTime;
-            } else {
+            if (!backups.keep(getSaveFilePath(), _lastSaveTime, error)) {
                 engine::log::warning("no backup of the save: %s", error.c_str());
             }
+            // A backup that failed is tried again when the next one is due, not at every save.
+            _newestBackupTime = _lastSaveTime;
         }
     }
 }

@@ -91,7 +91,9 @@ bool copyInto(const Subfolder& folder, const std::string& name, const std::strin
 
 Subfolder openFolder(const std::string& writablePath, Subfolder::Mode mode, std::string& error) {
     Subfolder folder = Subfolder::open(writablePath, SaveBackups::FOLDER_NAME, mode, error);
-    if (!folder.isOpen() && !error.empty()) {
+    // Said once a run for each reason: the saves that follow meet the same folder.
+    static std::set<std::string> said;
+    if (!folder.isOpen() && !error.empty() && said.insert(error).second) {
         engine::log::warning("backups: %s", error.c_str());
     }
     return folder;
