@@ -28,8 +28,13 @@ constexpr float CUT_IN_BELOW_TOP = 200;
 constexpr int LABEL_FONT_SIZE = 32;
 constexpr int LABEL_OUTLINE_WIDTH = 5;
 // The cut-in's text starts 50 in from its left edge and stops short of the portrait (and the marks
-// beside it) at its right end; a longer text is scaled down to this width.
+// beside it) at its right end. It breaks at its spaces into lines 1.3 times its size apart, centred
+// on the band (which runs from 30 to 170 of the picture's 200); only a text that still does not
+// fit, a long amount, is scaled down, to the band's width and height less a margin.
 constexpr float LABEL_MAX_WIDTH = 350;
+constexpr float LABEL_LINE_HEIGHT = 1.3f * LABEL_FONT_SIZE;
+constexpr float BAND_MIDDLE = 100;
+constexpr float LABEL_MAX_HEIGHT = 124;
 
 // The screen dimmed and every touch beneath it blocked, as under a window.
 engine::LayerColor* createDimLayer() {
@@ -173,11 +178,14 @@ void Visitor::showCutIn(const std::string& picture, bool pictureFile, const std:
     cutIn->setPosition(director.getVisibleOrigin().x, top - CUT_IN_BELOW_TOP);
     if (!text.empty()) {
         engine::Label* label = _services.translate->getLabel(text, LABEL_FONT_SIZE);
-        label->setAnchorPoint({0, 0});
-        label->setPosition(50, 40);
+        label->setAnchorPoint({0, 0.5f});
+        label->setPosition(50, BAND_MIDDLE);
         label->setTextColor({255, 255, 255, 255});
         label->enableOutline({0, 0, 0, 255}, LABEL_OUTLINE_WIDTH);
+        label->setMaxLineWidth(LABEL_MAX_WIDTH - 2 * LABEL_OUTLINE_WIDTH);
+        label->setLineHeight(LABEL_LINE_HEIGHT);
         label->setMaxWidth(LABEL_MAX_WIDTH);
+        label->setMaxHeight(LABEL_MAX_HEIGHT);
         cutIn->addChild(label);
     }
     parent->addChild(cutIn, TAG, TAG);
