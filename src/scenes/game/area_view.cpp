@@ -39,7 +39,7 @@ constexpr float ROW_NAME_WIDTH = 300;
 // this scale. It stands on the row's bottom edge from 20 in, below the area picture's face, and
 // grows to the right over the monsters, drawn above them; the widest count a save keeps
 // ("2,147,483,647", 13 cells) still ends left of the plus button.
-constexpr float ROW_COUNT_SCALE = 0.45f;
+constexpr float ROW_COUNT_SCALE = 0.5f;
 constexpr float ROW_COUNT_LEFT = 20;
 constexpr float ROW_COUNT_ABOVE_BOTTOM = 6;
 
