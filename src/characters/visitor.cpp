@@ -1,6 +1,7 @@
 #include "characters/visitor.h"
 
 #include "characters/frame_animation.h"
+#include "characters/tap_listener.h"
 #include "engine/action/animate.h"
 #include "engine/action/colour_actions.h"
 #include "engine/action/composite_actions.h"
@@ -86,18 +87,7 @@ bool Visitor::init() {
         return false;
     }
     setSpriteFrame(frame);
-    auto* listener = engine::EventListenerTouchOneByOne::create();
-    listener->setSwallowTouches(true);
-    listener->onTouchBegan = [this](engine::Touch* touch, engine::Event* event) {
-        return onTouchBegan(touch, event);
-    };
-    listener->onTouchMoved = [this](engine::Touch* touch, engine::Event* event) {
-        onTouchMoved(touch, event);
-    };
-    listener->onTouchEnded = [this](engine::Touch* touch, engine::Event* event) {
-        onTouchEnded(touch, event);
-    };
-    getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, this);
+    listenForTaps(this, [this] { tap(); });
     return true;
 }
 
@@ -129,17 +119,7 @@ void Visitor::tutorialMove() {
     }
 }
 
-bool Visitor::onTouchBegan(engine::Touch* touch, engine::Event*) {
-    engine::Node* parent = getParent();
-    if (!parent) {
-        return false;
-    }
-    return getBoundingBox().containsPoint(parent->convertToNodeSpace(touch->getLocation()));
-}
-
-void Visitor::onTouchMoved(engine::Touch*, engine::Event*) {}
-
-void Visitor::onTouchEnded(engine::Touch*, engine::Event*) {
+void Visitor::tap() {
     if (_touched || !isVisitOpen()) {
         return;
     }

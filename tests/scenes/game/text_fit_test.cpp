@@ -227,7 +227,7 @@ class TextFitTest : public CastleTest {
         if (!devil) {
             return {"no devil"};
         }
-        devil->onTouchEnded(nullptr, nullptr);
+        devil->tap();
         runToTheShownCutIn(2);
         return cutInFaults("reward");
     }
