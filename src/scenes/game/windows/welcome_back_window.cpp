@@ -120,21 +120,21 @@ bool SaveRestoredWindow::init() {
 
 void SaveRestoredWindow::addContent() {
     const engine::Vec2 c = window_parts::visibleCentre();
-    window_parts::addFrame(this, c, FRAME_WIDTH, 500);
-    if (auto* title = window_parts::addKeyText(this, "restoreTitle", BODY_SIZE, c + engine::Vec2(0, 190))) {
+    window_parts::addFrame(this, c, FRAME_WIDTH, 450);
+    if (auto* title = window_parts::addKeyText(this, "restoreTitle", BODY_SIZE, c + engine::Vec2(0, 170))) {
         title->setTextColor(WHITE);
     }
-    if (auto* detail = window_parts::addKeyText(this, "restoreDetail", BODY_SIZE, c + engine::Vec2(0, 140),
+    if (auto* detail = window_parts::addKeyText(this, "restoreDetail", BODY_SIZE, c + engine::Vec2(0, 125),
                                                 engine::Vec2(0.5f, 1), 2 * TEXT_HALF_WIDTH,
                                                 engine::TextHAlignment::Center)) {
         detail->setTextColor(WHITE);
     }
     // The backup's time to the minute, as the player's clock shows it.
     const std::string time = Utils::intToTime(_backupTime).substr(0, 16);
-    if (auto* when = window_parts::addText(this, time, BODY_SIZE, c + engine::Vec2(0, -30))) {
+    if (auto* when = window_parts::addText(this, time, BODY_SIZE, c + engine::Vec2(0, -15))) {
         when->setTextColor(GOLD);
     }
-    window_parts::addButton(this, "btn_ok.png", c + engine::Vec2(0, -170), [this](engine::Ref*) { tapOk(); });
+    window_parts::addButton(this, "btn_ok.png", c + engine::Vec2(0, -150), [this](engine::Ref*) { tapOk(); });
 }
 
 void SaveRestoredWindow::tapOk() {
