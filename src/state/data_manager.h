@@ -294,11 +294,13 @@ class DataManager {
         int princessVisits = 0;
         int shieldsUsed = 0;
     };
-    // The report of the last addSleepNum that credited, stole or shielded anything over at least
-    // OFFLINE_REPORT_MIN_AWAY seconds, once: the call clears it. A later run adds to an unread report,
-    // so that a return the castle screen did not see (on another screen) is not lost.
+    // The report of the last addSleepNum worth telling, once: the call clears it. A run is worth
+    // telling when the princess took coins or a shield held her off, however short the time away,
+    // and otherwise when it credited anything over at least OFFLINE_REPORT_MIN_AWAY seconds, a real
+    // absence rather than a glance at another app. A later run adds to an unread report, so that a
+    // return the castle screen did not see (on another screen) is not lost.
     std::optional<OfflineReport> takeOfflineReport();
-    static constexpr int64_t OFFLINE_REPORT_MIN_AWAY = 60;
+    static constexpr int64_t OFFLINE_REPORT_MIN_AWAY = 600;
     // The time of the backup the save was restored from at load, once (0 when it was not restored).
     int64_t takeRestoredBackupTime();
 
