@@ -96,5 +96,64 @@ TEST(OptionsTest, ParsesAndChecksValues) {
     }
 }
 
+TEST(OptionsTest, TakesTheGnuForms) {
+    struct Case {
+        std::vector<std::string> args;
+        bool accepted;
+        const char* dataDir;  // when accepted
+        const char* message;  // the start of the error otherwise
+    };
+    const Case cases[] = {
+        {{"--data-dir=/tmp/x"}, true, "/tmp/x", ""},
+        {{"--data-dir", "/tmp/x", "--"}, true, "/tmp/x", ""},
+        {{"--data=/tmp/abbreviated"}, true, "/tmp/abbreviated", ""},
+        {{"--headless", "--", "--data-dir=/not/an/option"},
+         false,
+         "",
+         "unexpected argument \"--data-dir=/not"},
+        {{"extra"}, false, "", "unexpected argument \"extra\""},
+        {{"--data-dir="}, false, "", "--data-dir needs a value, not an empty one"},
+        {{"--data-dir"}, false, "", "--data-dir needs a value"},
+        {{"--seed=x"}, false, "", "--seed takes a number"},
+        {{"--headless=yes"}, false, "", "unknown option"},
+        {{"--fly"}, false, "", "unknown option \"--fly\""},
+        {{"-x"}, false, "", "unknown option \"-x\""},
+        {{"--export-save", "a", "--import-save-text", "-"}, false, "", "--export-save, --import-save"},
+    };
+    for (const Case& c : cases) {
+        HostOptions o;
+        std::string error;
+        EXPECT_EQ(parseOptions(c.args, o, error), c.accepted) << c.args[0] << ": " << error;
+        if (c.accepted) {
+            EXPECT_EQ(o.dataDir, c.dataDir) << c.args[0];
+        } else {
+            EXPECT_EQ(error.rfind(c.message, 0), 0u) << c.args[0] << " gave " << error;
+        }
+    }
+}
+
+TEST(OptionsTest, TheDefaultDataDirectoryFollowsTheBaseDirectoryRules) {
+    struct Case {
+        const char* xdg;
+        const char* home;
+        const char* account;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"/x/data", "/home/a", "/home/b", "/x/data/coinkeep"},
+        {"relative/data", "/home/a", "/home/b", "/home/a/.local/share/coinkeep"},
+        {"", "/home/a", "/home/b", "/home/a/.local/share/coinkeep"},
+        {nullptr, nullptr, "/home/b", "/home/b/.local/share/coinkeep"},
+        {nullptr, "", "/home/b", "/home/b/.local/share/coinkeep"},
+        {nullptr, "relative", "/home/b", "/home/b/.local/share/coinkeep"},
+        {nullptr, nullptr, nullptr, ""},
+        {"rel", "rel", "", ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(defaultDataDir(c.xdg, c.home, c.account), c.expected)
+            << (c.xdg ? c.xdg : "(unset)") << " " << (c.home ? c.home : "(unset)");
+    }
+}
+
 }  // namespace
 }  // namespace desktop
