@@ -18,7 +18,26 @@ constexpr const char* OVERLAY_FONT = "Noto Sans CJK JP";
 HostOverlay::HostOverlay() = default;
 HostOverlay::~HostOverlay() = default;
 
+void HostOverlay::drawNotice(engine::render::Renderer& renderer) {
+    const engine::Size size = engine::Director::getInstance()->getVisibleSize();
+    const engine::AffineTransform identity = engine::AffineTransform::identity();
+    // Between the header's buttons on the left and the field's right edge.
+    renderer.fillRect(identity, engine::Rect(140, size.height - 250, size.width - 270, 70),
+                      engine::Color4B(0, 0, 0, 190));
+    if (!_noticeLabel) {
+        _noticeLabel = engine::Label::createWithSystemFont(_notice, OVERLAY_FONT, 26);
+        _noticeLabel->setTextColor(engine::Color4B(255, 255, 255, 255));
+    } else {
+        _noticeLabel->setString(_notice);
+    }
+    _noticeLabel->setPosition(140 + (size.width - 270) / 2, size.height - 215);
+    _noticeLabel->visit(renderer, identity);
+}
+
 void HostOverlay::draw(engine::render::Renderer& renderer, const DesktopPlatformHost& host) {
+    if (!_notice.empty()) {
+        drawNotice(renderer);
+    }
     std::string text;
     if (host.getVideoSecondsLeft() >= 0) {
         text = "Rewarded video  " + std::to_string(static_cast<int>(std::ceil(host.getVideoSecondsLeft())));

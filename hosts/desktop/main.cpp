@@ -256,7 +256,7 @@ int play(const desktop::HostOptions& options, bool headless, std::istream* scrip
     desktop::Session session(game.sessionParts(renderer.get()));
     std::unique_ptr<desktop::WindowInput> input;
     if (presenter) {
-        input = std::make_unique<desktop::WindowInput>(session, *presenter);
+        input = std::make_unique<desktop::WindowInput>(session, *presenter, game.getOverlay());
         session.setAfterDrawnFrame([&input, &presenter, &renderer] {
             presenter->show(*renderer->getSurface());
             input->paceAndPoll();

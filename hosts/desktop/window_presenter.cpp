@@ -5,6 +5,8 @@
 #include <cstring>
 #include <string>
 
+#include "desktop/window_icon.h"
+#include "engine/base/log.h"
 #include "engine/render/sdl/sdl_window.h"
 
 namespace desktop {
@@ -23,6 +25,12 @@ std::unique_ptr<WindowPresenter> WindowPresenter::create(const std::string& titl
     }
     SDL_Window* window = opened.window;
     SDL_Renderer* renderer = opened.renderer;
+    if (SDL_Surface* icon = drawIcon(WINDOW_ICON_SIZE)) {
+        SDL_SetWindowIcon(window, icon);
+        SDL_FreeSurface(icon);
+    } else {
+        engine::log::warning("window: no icon: %s", SDL_GetError());
+    }
     SDL_Texture* texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
                                              pictureWidth, pictureHeight);
     if (!texture) {
@@ -112,6 +120,15 @@ std::optional<engine::Vec2> WindowPresenter::windowToPicture(int x, int y, bool 
         static_cast<float>(y) * static_cast<float>(outputHeight) / static_cast<float>(windowHeight));
     const Letterbox box(_pictureWidth, _pictureHeight, outputWidth, outputHeight);
     return clampToPicture ? box.toPictureClamped(output) : box.toPicture(output);
+}
+
+void WindowPresenter::toggleFullscreen() {
+    const bool full = (SDL_GetWindowFlags(_window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    if (SDL_SetWindowFullscreen(_window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
+        engine::log::warning("window: cannot %s fullscreen: %s", full ? "leave" : "go", SDL_GetError());
+    } else {
+        engine::log::debug("window: %s", full ? "windowed" : "fullscreen");
+    }
 }
 
 double WindowPresenter::getRefreshSeconds() const {
