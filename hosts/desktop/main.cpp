@@ -289,6 +289,72 @@ int play(const desktop::HostOptions& options, bool headless, std::istream* scrip
     return status;
 }
 
+// The data directory, made when missing and locked for the run: two coinkeeps on one directory would
+// write the same save at the same time. What a stopped run left half-written is swept away.
+int lockDataDirectory(const std::string& directory, desktop::DataDirectoryLock& lock) {
+    std::error_code madeDirectory;
+    std::filesystem::create_directories(directory, madeDirectory);
+    std::string error;
+    if (!lock.acquire(directory, error)) {
+        std::cerr << "coinkeep: " << error << '\n';
+        return lock.heldElsewhere() ? EXIT_DATA_IN_USE : 1;
+    }
+    if (int removed = engine::platform::removeLeftTemporaries(directory); removed > 0) {
+        engine::log::info("removed %d temporary files left by a run that was stopped", removed);
+    }
+    return 0;
+}
+
+// The exit status of a run that played: a stop signal's, or the missing assets' under --strict-assets.
+int finalStatus(int status, bool saved) {
+    if (const int signal = desktop::stopSignal(); signal != 0) {
+        std::cerr << "coinkeep: stopped by signal " << signal
+                  << (saved ? " (the game was saved first)\n" : " (the game was not saved)\n");
+        return 128 + signal;
+    }
+    if (status == 0 && engine::isStrictAssets() && engine::getMissingAssetCount() > 0) {
+        std::cerr << "coinkeep: " << engine::getMissingAssetCount() << " missing assets\n";
+        return EXIT_MISSING_ASSETS;
+    }
+    return status;
+}
+
+// A run of the game, headless from a script or in a window.
+int run(const desktop::HostOptions& options) {
+    std::string error;
+    std::unique_ptr<std::istream> script;
+    if (!options.scriptPath.empty()) {
+        script = openScript(options.scriptPath, error);
+        if (!script) {
+            std::cerr << "coinkeep: " << options.scriptPath << ": " << error << '\n';
+            return EXIT_BAD_USAGE;
+        }
+    }
+    const bool headless = options.headless || !hasDisplay();
+    if (headless && !script) {
+        std::cerr
+            << "coinkeep: a headless run plays a script: pass --script FILE (or - for standard input)\n";
+        return EXIT_BAD_USAGE;
+    }
+    if (headless) {
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 0);
+    }
+    desktop::DataDirectoryLock lock;
+    if (const int status = lockDataDirectory(options.dataDir, lock); status != 0) {
+        return status;
+    }
+    desktop::catchStopSignals();
+    if (!startSdl(headless, error)) {
+        std::cerr << "coinkeep: " << error << '\n';
+        return 1;
+    }
+    bool saved = false;
+    const int status = play(options, headless, script.get(), saved);
+    SDL_Quit();
+    return finalStatus(status, saved);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -313,53 +379,5 @@ int main(int argc, char** argv) {
         !options.importSaveText.empty()) {
         return transferSave(options);
     }
-
-    std::unique_ptr<std::istream> script;
-    if (!options.scriptPath.empty()) {
-        script = openScript(options.scriptPath, error);
-        if (!script) {
-            std::cerr << "coinkeep: " << options.scriptPath << ": " << error << '\n';
-            return EXIT_BAD_USAGE;
-        }
-    }
-    const bool headless = options.headless || !hasDisplay();
-    if (headless && !script) {
-        std::cerr
-            << "coinkeep: a headless run plays a script: pass --script FILE (or - for standard input)\n";
-        return EXIT_BAD_USAGE;
-    }
-    if (headless) {
-        setenv("SDL_VIDEODRIVER", "dummy", 1);
-        setenv("SDL_AUDIODRIVER", "dummy", 0);
-    }
-
-    // One coinkeep a data directory: two would write the same save at the same time.
-    std::error_code madeDirectory;
-    std::filesystem::create_directories(options.dataDir, madeDirectory);
-    desktop::DataDirectoryLock lock;
-    if (!lock.acquire(options.dataDir, error)) {
-        std::cerr << "coinkeep: " << error << '\n';
-        return lock.heldElsewhere() ? EXIT_DATA_IN_USE : 1;
-    }
-    if (int removed = engine::platform::removeLeftTemporaries(options.dataDir); removed > 0) {
-        engine::log::info("removed %d temporary files left by a run that was stopped", removed);
-    }
-    desktop::catchStopSignals();
-    if (!startSdl(headless, error)) {
-        std::cerr << "coinkeep: " << error << '\n';
-        return 1;
-    }
-    bool saved = false;
-    int status = play(options, headless, script.get(), saved);
-    SDL_Quit();
-    if (const int signal = desktop::stopSignal(); signal != 0) {
-        std::cerr << "coinkeep: stopped by signal " << signal
-                  << (saved ? " (the game was saved first)\n" : " (the game was not saved)\n");
-        return 128 + signal;
-    }
-    if (status == 0 && engine::isStrictAssets() && engine::getMissingAssetCount() > 0) {
-        std::cerr << "coinkeep: " << engine::getMissingAssetCount() << " missing assets\n";
-        status = EXIT_MISSING_ASSETS;
-    }
-    return status;
+    return run(options);
 }
