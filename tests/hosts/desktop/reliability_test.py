@@ -295,6 +295,33 @@ class HostExportTargets(Run):
                 self.assertNotEqual(f.read(), "old")
 
 
+    def test_an_export_onto_a_full_disk_says_so(self):
+        self.playing_save()
+        disk = os.path.join(self.work, "small_disk")
+        os.makedirs(disk)
+        mounted = subprocess.run(["mount", "-t", "tmpfs", "-o", "size=64k", "tmpfs", disk], capture_output=True)
+        if mounted.returncode != 0:
+            self.skipTest("no small disk can be mounted here (needs root)")
+        try:
+            filler = os.open(os.path.join(disk, "filler"), os.O_WRONLY | os.O_CREAT)
+            try:
+                while os.write(filler, b"x" * 1024) > 0:
+                    pass
+            except OSError:
+                pass
+            finally:
+                os.close(filler)
+            for option in ("--export-save", "--export-save-text"):
+                with self.subTest(option=option):
+                    run = subprocess.run([BINARY, "--data-dir", self.data, option, os.path.join(disk, "out")],
+                                         capture_output=True, text=True, env=ENV, timeout=30)
+                    self.assertEqual(run.returncode, 1, run.stderr)
+                    self.assertIn("No space left on device", run.stderr)
+                    self.assertEqual(sorted(os.listdir(disk)), ["filler"])
+        finally:
+            subprocess.run(["umount", disk], check=False)
+
+
 class HostOutputs(Run):
     def test_a_closed_standard_output_fails_the_run_after_saving(self):
         self.playing_save()
