@@ -40,7 +40,7 @@ const char* usageText() {
     return "usage: coinkeep [OPTION]...\n"
            "Plays Coin Keep in a window, or headless (no display, or --headless) from a script.\n"
            "\n"
-           "  --data-dir DIR        save file, settings and host records (default: see FILES)\n"
+           "  --data-dir DIR        save file, settings and host records (default: see Files)\n"
            "  --assets DIR          the built assets (default: those installed beside the program)\n"
            "  --headless            no window even where there is a display; needs --script\n"
            "  --script FILE|-       play the commands of FILE (- reads standard input), then quit\n"
@@ -62,14 +62,14 @@ const char* usageText() {
            "\n"
            "Options take their values as --name VALUE or --name=VALUE; -- ends the options.\n"
            "\n"
-           "FILES\n"
-           "  The save (data.plist), settings and records live in $XDG_DATA_HOME/coinkeep, or in\n"
-           "  ~/.local/share/coinkeep (the home from $HOME, else from the user database).\n"
-           "\n"
-           "EXIT STATUS\n"
+           "Exit status:\n"
            "  0 done; 1 failure (no display, no save written); 3 missing assets (--strict-assets);\n"
            "  64 wrong usage or script; 75 the data directory is in use by another coinkeep;\n"
-           "  128+N stopped by signal N.\n";
+           "  128+N stopped by signal N.\n"
+           "\n"
+           "Files:\n"
+           "  The save (data.plist), settings and records live in $XDG_DATA_HOME/coinkeep, or in\n"
+           "  ~/.local/share/coinkeep (the home from $HOME, else from the user database).\n";
 }
 
 std::string defaultDataDir(const char* xdgDataHome, const char* home, const char* accountHome) {
