@@ -11,6 +11,7 @@
 #include "engine/scene/director.h"
 #include "engine/scene/layer_color.h"
 #include "engine/scene/scene.h"
+#include "scenes/common/scroll_list.h"
 #include "scenes/common/ui.h"
 #include "scenes/record/record_texts.h"
 #include "scenes/record/windows/medal_window.h"
@@ -19,7 +20,6 @@
 #include "services/native_code_launcher.h"
 #include "services/translate_manager.h"
 #include "state/data_manager.h"
-#include "state/utils.h"
 #include "state/medal_manager.h"
 #include "state/utils.h"
 #include "story/scenario.h"
@@ -93,23 +93,18 @@ void Record::update(float) {
 void Record::showScrollView() {
     auto* content =
         engine::LayerColor::create(engine::Color4B(166, 255, 166, 0), _visibleSize.width, CONTENT_HEIGHT);
+    const float barHeight = _bar->getContentSize().height;
+    _scrollView =
+        ScrollList::create(content, TAG_CONTENT,
+                           engine::Size(_visibleSize.width, _visibleSize.height - barHeight), headerDepth());
+    _scrollView->setPosition(0, barHeight + _origin.y);
+    addChild(_scrollView, TAG_SCROLL_VIEW, TAG_SCROLL_VIEW);
     showInfoTitle(content);
     showHeroInfo(content);
     showRecord(content);
     showSns(content);
     showMedal(content);
     showStory(content);
-
-    const float barHeight = _bar->getContentSize().height;
-    _scrollView = engine::ui::ScrollView::create();
-    _scrollView->setAnchorPoint(engine::Vec2(0, 0));
-    _scrollView->setContentSize(engine::Size(_visibleSize.width, _visibleSize.height - barHeight));
-    _scrollView->setInnerContainerSize(content->getContentSize());
-    _scrollView->addChild(content, TAG_CONTENT, TAG_CONTENT);
-    _scrollView->setBounceEnabled(true);
-    _scrollView->setDirection(engine::ui::ScrollView::Direction::VERTICAL);
-    _scrollView->setPosition(0, barHeight + _origin.y);
-    addChild(_scrollView, TAG_SCROLL_VIEW, TAG_SCROLL_VIEW);
 }
 
 void Record::showInfoTitle(engine::Node* content) {
@@ -188,23 +183,6 @@ void Record::showRecord(engine::Node* content) {
     }
 }
 
-void Record::makeListEntry(engine::ui::Button* button, std::function<void()> action) {
-    button->setTouchEnabled(true);
-    button->setSwallowTouches(false);
-    button->addTouchEventListener(
-        [this, action = std::move(action)](engine::Ref*, engine::ui::Button::TouchEventType type) {
-            const float y = _scrollView ? _scrollView->getInnerContainerPosition().y : 0;
-            if (type == engine::ui::Button::TouchEventType::BEGAN) {
-                _touchBeganOffset = y;
-            } else if (type == engine::ui::Button::TouchEventType::ENDED) {
-                const float moved = _touchBeganOffset - y;
-                if (-TAP_SLOP < moved && moved < TAP_SLOP) {
-                    action();
-                }
-            }
-        });
-}
-
 void Record::showSns(engine::Node* content) {
     _shareButton = engine::ui::Button::create("share_android.png", "", "", engine::ui::TextureResType::PLIST);
     _shareButton->setPosition(_origin.x + _visibleSize.width / 2, CONTENT_HEIGHT - 710);
@@ -274,7 +252,7 @@ void Record::addMedalTile(engine::Node* content, const std::string& picture, con
     auto* area = engine::ui::Button::create("92.png");
     area->setAnchorPoint(engine::Vec2(0, 0));
     area->setPosition(corner);
-    makeListEntry(area, [open = std::move(open)] {
+    _scrollView->addEntry(area, [open = std::move(open)] {
         AudioManager::getInstance()->playSE("btn.mp3");
         open();
     });
@@ -305,7 +283,7 @@ void Record::showStory(engine::Node* content) {
             button->setTitleFontSize(STORY_SIZE);
             button->setTitleText(Utils::intToDate(date) + " " + data->getStoryName(i));
             button->enableTitleOutline(BLACK, 1);
-            makeListEntry(button, [this, i] { playStory(i); });
+            _scrollView->addEntry(button, [this, i] { playStory(i); });
             row = button;
             ++unlocked;
         } else {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "scenes/common/bar_screen.h"
+#include "scenes/common/scroll_list.h"
 
 namespace engine {
 class Label;
@@ -29,8 +30,6 @@ class Record : public BarScreen {
     static constexpr int TAG_WINDOW = 202;
     // Height of the content layer; list positions are given as depths down from its top.
     static constexpr float CONTENT_HEIGHT = 2500;
-    // A touch on a list entry is a tap only while the list moved less than this since it began.
-    static constexpr float TAP_SLOP = 5;
     // The screenshot handed to the share sheet, in the host's external directory.
     static constexpr const char* SCREENSHOT_NAME = "screenshot.png";
 
@@ -65,7 +64,7 @@ class Record : public BarScreen {
     // The path the screenshot is written to.
     static std::string screenshotPath();
 
-    engine::ui::ScrollView* getScrollView() const { return _scrollView; }
+    ScrollList* getScrollView() const { return _scrollView; }
     engine::ui::Button* getShareButton() const { return _shareButton; }
 
   protected:
@@ -78,14 +77,11 @@ class Record : public BarScreen {
     // or `title` itself when `key` is empty).
     engine::Label* addRow(engine::Node* content, const std::string& title, int titleSize, float depth,
                           float x, const std::string& value);
-    // Makes `button` a list entry: it lets the list scroll under it and runs `action` on a tap.
-    void makeListEntry(engine::ui::Button* button, std::function<void()> action);
     static void onCaptured(bool succeeded, const std::string& path);
 
-    engine::ui::ScrollView* _scrollView = nullptr;
+    ScrollList* _scrollView = nullptr;
     engine::ui::Button* _shareButton = nullptr;
     engine::Label* _maxMoneyLabel = nullptr;
     engine::Label* _totalMoneyLabel = nullptr;
     engine::Label* _stolenMoneyLabel = nullptr;
-    float _touchBeganOffset = 0;
 };

@@ -251,16 +251,21 @@ void Shop::animStamp(int castle) {
                                            story->start();
                                        })));
 
-    auto* next = content->getChildByTag(TAG_CASTLE_PICTURE + castle + 1);
-    if (!next || castle + 1 >= CASTLE_COUNT) {
+    const int revealed = castle + 1;
+    auto* next = content->getChildByTag(TAG_CASTLE_PICTURE + revealed);
+    if (!next || revealed >= CASTLE_COUNT) {
         return;
     }
     const engine::Vec2 at = next->getPosition();
-    add(content, picture(numbered("sic%02d.png", castle + 2), at), TAG_CASTLE_PICTURE + castle + 1,
-        TAG_CASTLE_PICTURE + castle + 1);
+    add(content, picture(numbered("sic%02d.png", revealed + 1), at), TAG_CASTLE_PICTURE + revealed,
+        TAG_CASTLE_PICTURE + revealed);
     next->removeFromParent();
-    if (data->getCastleLv() >= castle && data->getTotalTapNum() < data->getCastleUnlockTapNum(castle + 1)) {
-        add(content, picture("lock01.png", at + engine::Vec2(100, 100)), TAG_CASTLE_PART, TAG_CASTLE_PART);
+    if (data->getCastleLv() >= castle && data->getTotalTapNum() < data->getCastleUnlockTapNum(revealed)) {
+        // Where a freshly opened list puts the padlock of a revealed castle.
+        add(content,
+            picture("lock01.png", listPoint(160 + castleColumn(revealed), castleRow(revealed) + 10),
+                    engine::Vec2(1, 1)),
+            TAG_CASTLE_PART, TAG_CASTLE_PART);
     }
 }
 
@@ -313,16 +318,14 @@ void Shop::showMonster(engine::Node* content) {
 }
 
 void Shop::animStamp(int area, int item) {
-    auto* scroll = dynamic_cast<engine::ui::ScrollView*>(getChildByTag(TAG_SCROLL));
-    if (!scroll) {
+    auto* content = getContent();
+    if (!content) {
         return;
     }
-    const float height = scroll->getInnerContainerSize().height;
     const float row = 180 * static_cast<float>(area);
-    if (auto* stamp = picture(
-            "sumi.png", engine::Vec2(_origin.x + 295 + 155 * static_cast<float>(item), height - 876 - row),
-            engine::Vec2(0.5f, 0.5f))) {
+    if (auto* stamp = picture("sumi.png", listPoint(295 + 155 * static_cast<float>(item), 876 + row),
+                              engine::Vec2(0.5f, 0.5f))) {
         popIn(stamp);
-        scroll->addChild(stamp, TAG_STAMP, TAG_STAMP);
+        content->addChild(stamp, TAG_STAMP, TAG_STAMP);
     }
 }

@@ -7,6 +7,7 @@
 #include "engine/nodes/label.h"
 #include "engine/nodes/ui/button.h"
 #include "engine/scene/scene.h"
+#include "scenes/common/scroll_list.h"
 #include "scenes/shop/shop.h"
 #include "scenes/shop/windows/share_window.h"
 #include "scenes/shop/windows/shop_window.h"
@@ -46,7 +47,7 @@ TEST_F(ShopTest, AListTouchIsATapOnlyWhenTheListMovedLessThanFiveUnits) {
     } cases[] = {{-900, -900, true},  {-900, -895.1f, true}, {-900, -904.9f, true},   {-900, -895, false},
                  {-900, -905, false}, {-900, -700, false},   {-2117, -2112.1f, true}, {-2117, -2112, false}};
     for (const auto& c : cases) {
-        EXPECT_EQ(Shop::isTap(c.began, c.ended), c.tap) << c.began << " -> " << c.ended;
+        EXPECT_EQ(ScrollList::isTap(c.began, c.ended), c.tap) << c.began << " -> " << c.ended;
     }
 }
 

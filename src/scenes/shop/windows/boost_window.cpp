@@ -6,13 +6,12 @@
 #include "engine/nodes/menu.h"
 #include "engine/nodes/menu_item_sprite.h"
 #include "engine/nodes/sprite.h"
-#include "scenes/shop/shop.h"
 #include "services/audio_manager.h"
 #include "services/translate_manager.h"
 #include "state/data_manager.h"
 
-BoostWindow* BoostWindow::create(Shop* shop, Kind kind) {
-    return engine::createNode(new BoostWindow(shop, kind));
+BoostWindow* BoostWindow::create(Kind kind, std::function<void()> onUsed) {
+    return engine::createNode(new BoostWindow(kind, std::move(onUsed)));
 }
 
 bool BoostWindow::init() {
@@ -68,14 +67,10 @@ void BoostWindow::tapUse() {
     }
     claimAction();
     AudioManager::getInstance()->playSE("btn.mp3");
-    if (fever) {
-        _shop->showFeverLabel();
-        _shop->setFeverCount();
-    } else {
-        _shop->showShieldLabel();
-        _shop->setShieldCount();
+    if (!fever) {
         data->setLocalNotification(data->getNextPrincessTime());
     }
     data->save();
+    reportPurchase();
     squashAway();
 }

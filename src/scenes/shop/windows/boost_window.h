@@ -9,11 +9,12 @@ class BoostWindow : public ShopWindow {
   public:
     enum class Kind { FEVER, SHIELD };
 
-    static BoostWindow* create(Shop* shop, Kind kind);
+    // `onUsed` runs after a boost was put into use.
+    static BoostWindow* create(Kind kind, std::function<void()> onUsed);
     bool init() override;
 
   private:
-    BoostWindow(Shop* shop, Kind kind) : ShopWindow(shop), _kind(kind) {}
+    BoostWindow(Kind kind, std::function<void()> onUsed) : ShopWindow(std::move(onUsed)), _kind(kind) {}
     void tapUse();
 
     Kind _kind;

@@ -24,8 +24,8 @@ std::string largePicture(int castle) {
 
 }  // namespace
 
-CastleWindow* CastleWindow::create(Shop* shop, int castle) {
-    return engine::createNode(new CastleWindow(shop, castle));
+CastleWindow* CastleWindow::create(int castle, std::function<void()> onBuilt) {
+    return engine::createNode(new CastleWindow(castle, std::move(onBuilt)));
 }
 
 bool CastleWindow::init() {
@@ -37,7 +37,8 @@ bool CastleWindow::init() {
     const engine::Vec2 c = centre();
     addFrame(c, 550, 550);
     addCloseButton();
-    addPrice(_castle < 1 ? translate->getString("none") : Utils::coinText(data->getFormatCastleUnlockCoin(_castle)));
+    addPrice(_castle < 1 ? translate->getString("none")
+                         : Utils::coinText(data->getFormatCastleUnlockCoin(_castle)));
     addPicture("sen.png", c + engine::Vec2(0, 100));
     addText(data->getCastleName(_castle), c + engine::Vec2(0, 125));
     addPicture(largePicture(_castle), c + engine::Vec2(0, 150), engine::Vec2(0.5f, 0),
@@ -90,9 +91,7 @@ void CastleWindow::tapBuild() {
     AudioManager::getInstance()->playSE("btn.mp3");
     data->subCoinNum(price);
     data->setCastleLv(data->getCastleLv() + 1);
-    Shop* shop = _shop;
-    shop->showAddNum();
     removeFromParent();
     data->save();
-    shop->animStamp(_castle);
+    reportPurchase();
 }

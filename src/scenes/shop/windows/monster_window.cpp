@@ -5,7 +5,6 @@
 
 #include "engine/base/ref.h"
 #include "scenes/common/window_parts.h"
-#include "scenes/shop/shop.h"
 #include "services/audio_manager.h"
 #include "services/translate_manager.h"
 #include "state/data_manager.h"
@@ -30,8 +29,8 @@ int itemMark(int item) {
 
 }  // namespace
 
-MonsterWindow* MonsterWindow::create(Shop* shop, int area, int item, bool locked) {
-    return engine::createNode(new MonsterWindow(shop, area, item, locked));
+MonsterWindow* MonsterWindow::create(int area, int item, bool locked, std::function<void()> onSummoned) {
+    return engine::createNode(new MonsterWindow(area, item, locked, std::move(onSummoned)));
 }
 
 bool MonsterWindow::init() {
@@ -89,9 +88,7 @@ void MonsterWindow::tapSummon() {
     AudioManager::getInstance()->playSE("btn.mp3");
     data->subCoinNum(_price);
     data->setAreaUnLock(_area, itemMark(_item));
-    Shop* shop = _shop;
-    shop->animStamp(_area, _item);
-    shop->showAddNum();
     removeFromParent();
     data->save();
+    reportPurchase();
 }

@@ -18,8 +18,8 @@ constexpr float WATCH_AGAIN_SECONDS = 1;
 constexpr float SHARE_MESSAGE_HEIGHT = 120;
 }  // namespace
 
-ShareWindow* ShareWindow::create(Shop* shop) {
-    return engine::createNode(new ShareWindow(shop));
+ShareWindow* ShareWindow::create() {
+    return engine::createNode(new ShareWindow());
 }
 
 bool ShareWindow::init() {

@@ -102,6 +102,12 @@ void ShopWindow::refuse(bool spinCoin) {
     }
 }
 
+void ShopWindow::reportPurchase() const {
+    if (_onPurchase) {
+        _onPurchase();
+    }
+}
+
 bool ShopWindow::claimAction() {
     return beginClosing();
 }

@@ -1,11 +1,10 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "engine/base/vec2.h"
 #include "scenes/common/modal.h"
-
-class Shop;
 
 namespace engine {
 class Label;
@@ -14,7 +13,8 @@ class Node;
 
 // The frame every shop window shares: the nine-slice frame, the close button that squashes the window
 // away, the price label with its coin, and the refusal when a purchase cannot be paid. Once the window
-// has begun to close, or has carried out its purchase, its buttons ignore every further touch.
+// has begun to close, or has carried out its purchase, its buttons ignore every further touch. A
+// purchase is reported through the callback the window was given; the window knows no screen.
 class ShopWindow : public Modal {
   public:
     static constexpr int TAG_PRICE = 171;
@@ -31,7 +31,7 @@ class ShopWindow : public Modal {
     void squashAway();
 
   protected:
-    explicit ShopWindow(Shop* shop) : _shop(shop) {}
+    explicit ShopWindow(std::function<void()> onPurchase = {}) : _onPurchase(std::move(onPurchase)) {}
 
     void addFrame(const engine::Vec2& centre, float width, float height);
     // The close button at (cx + 260, cy + 270): the button sound and closeByButton.
@@ -57,7 +57,10 @@ class ShopWindow : public Modal {
     // Where the window's parts go: the window itself unless a window sets another node.
     engine::Node* parts() const { return _parts ? _parts : const_cast<ShopWindow*>(this); }
 
-    Shop* _shop;
+    // Runs the callback given for a purchase, once the state has changed and been saved.
+    void reportPurchase() const;
+
+    std::function<void()> _onPurchase;
     engine::Vec2 _centre;
     engine::Node* _parts = nullptr;
     bool _squashing = false;
