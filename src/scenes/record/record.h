@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "scenes/common/bar_screen.h"
 #include "scenes/common/scroll_list.h"
@@ -45,9 +46,10 @@ class Record : public BarScreen {
     void showRecord(engine::Node* content);
     void showSns(engine::Node* content);
     void showMedal(engine::Node* content);
-    void showCounterStopMedal(engine::Node* content, int index);
+    // Counter-stop medal `index` in slot `slot` of its row (the earned ones fill the first slots).
+    void showCounterStopMedal(engine::Node* content, int index, int slot);
     // A medal's picture with its tap area over it, bottom-left corner at `corner`; a tap plays the
-    // button sound and runs `open`.
+    // button sound and runs `open`, or without `open` gives the locked answer.
     void addMedalTile(engine::Node* content, const std::string& picture, const engine::Vec2& corner,
                       std::function<void()> open);
     void showStory(engine::Node* content);
@@ -73,10 +75,26 @@ class Record : public BarScreen {
 
   private:
     Record() = default;
-    // A value label right-aligned at `x` in the row at `depth`, after its title (the text of `key`,
-    // or `title` itself when `key` is empty).
-    engine::Label* addRow(engine::Node* content, const std::string& title, int titleSize, float depth,
-                          float x, const std::string& value);
+    // A row of the hero or statistics section: its title, the title's size, its depth, the x its
+    // value is right-aligned at, and the value (none for the hero's title).
+    struct Row {
+        std::string title;
+        int titleSize;
+        float depth;
+        float x;
+        std::string value;
+    };
+    std::vector<Row> heroRows() const;
+    std::vector<Row> statisticRows() const;
+    float textWidth(const std::string& text, int size) const;
+    // Whether a row's value does not fit beside its title and goes to a line of its own.
+    bool wraps(const Row& row) const;
+    // The room the values on lines of their own add to the list.
+    float wrapRoom() const;
+    // Adds a row's title and value below the rows that went before; answers the value's label.
+    engine::Label* addRow(engine::Node* content, const Row& row);
+    // Where a node of the top sections stands, `depth` below the list's top.
+    float topY(float depth) const { return CONTENT_HEIGHT + _wrapRoom - depth; }
     static void onCaptured(bool succeeded, const std::string& path);
 
     ScrollList* _scrollView = nullptr;
@@ -84,4 +102,6 @@ class Record : public BarScreen {
     engine::Label* _maxMoneyLabel = nullptr;
     engine::Label* _totalMoneyLabel = nullptr;
     engine::Label* _stolenMoneyLabel = nullptr;
+    float _wrapRoom = 0;
+    float _rowShift = 0;
 };

@@ -95,20 +95,23 @@ void Shop::showScrollView() {
 }
 
 engine::ui::Button* Shop::addEntryButton(engine::Node* content, const engine::Vec2& position,
-                                         const engine::Vec2& anchor, int tag, std::function<bool()> accepts,
-                                         std::function<void()> onTap) {
+                                         const engine::Vec2& anchor, int tag, std::function<bool()> locked,
+                                         std::function<void()> onTap, std::function<void()> onLocked) {
     auto* button = engine::ui::Button::create("button.png", "", "", engine::ui::TextureResType::PLIST);
     button->setAnchorPoint(anchor);
     button->setPosition(position);
     // The touch frame would show as a second rounded edge beside the card's own.
     button->setOpacity(0);
-    _list->addEntry(
-        button,
-        [onTap = std::move(onTap)] {
-            AudioManager::getInstance()->playSE("btn.mp3");
-            onTap();
-        },
-        std::move(accepts));
+    _list->addEntry(button, [locked = std::move(locked), onTap = std::move(onTap), onLocked = std::move(onLocked)] {
+        if (locked && locked()) {
+            if (onLocked) {
+                onLocked();
+            }
+            return;
+        }
+        AudioManager::getInstance()->playSE("btn.mp3");
+        onTap();
+    });
     content->addChild(button, tag, tag);
     return button;
 }

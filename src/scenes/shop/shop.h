@@ -86,9 +86,10 @@ class Shop : public BarScreen {
     void showMonster(engine::Node* content);
     // A list entry: an unseen "button.png" (the card under it is what the player sees) that lets
     // drags through to the list and, on a tap, plays the button sound and runs `onTap`.
+    // While `locked` answers true a tap runs `onLocked` instead, without the button sound.
     engine::ui::Button* addEntryButton(engine::Node* content, const engine::Vec2& position,
-                                       const engine::Vec2& anchor, int tag, std::function<bool()> accepts,
-                                       std::function<void()> onTap);
+                                       const engine::Vec2& anchor, int tag, std::function<bool()> locked,
+                                       std::function<void()> onTap, std::function<void()> onLocked = {});
     // The status label with `tag`, made on first use, at most `maxWidth` wide (its card's room).
     engine::Label* statusLabel(int tag, const engine::Vec2& position, const engine::Vec2& anchor,
                                float maxWidth);

@@ -8,6 +8,7 @@
 #include "engine/nodes/sprite.h"
 #include "engine/nodes/ui/button.h"
 #include "engine/nodes/ui/scroll_view.h"
+#include "scenes/common/locked_answer.h"
 #include "scenes/shop/shop.h"
 #include "services/translate_manager.h"
 #include "state/data_manager.h"
@@ -141,8 +142,8 @@ engine::Label* Shop::statusLabel(int tag, const engine::Vec2& position, const en
 
 void Shop::showFeverLabel() {
     DataManager* data = DataManager::getInstance();
-    auto* label = statusLabel(TAG_FEVER_STATUS, listPoint(335, 370), engine::Vec2(0, 0),
-                              FEVER_CARD_X + CARD_WIDTH - CARD_MARGIN - 335);
+    auto* label = statusLabel(TAG_FEVER_STATUS, listPoint(FEVER_CARD_X + CARD_WIDTH / 2, 370),
+                              engine::Vec2(0.5f, 0), CARD_WIDTH - 2 * CARD_MARGIN);
     if (!label) {
         return;
     }
@@ -174,17 +175,22 @@ void Shop::showShieldLabel() {
 
 void Shop::showSnsFeverLabel() {
     DataManager* data = DataManager::getInstance();
-    auto* label = statusLabel(TAG_SHARE_STATUS, listPoint(45, 372), engine::Vec2(0, 0),
-                              SHARE_CARD_X + CARD_WIDTH - CARD_MARGIN - 45);
+    // Centred on its card, as the fever and shield states are.
+    auto* label = statusLabel(TAG_SHARE_STATUS, listPoint(SHARE_CARD_X + CARD_WIDTH / 2, 370),
+                              engine::Vec2(0.5f, 0), CARD_WIDTH - 2 * CARD_MARGIN);
     if (!label) {
         return;
     }
-    if (!data->getSnsFeverFlg()) {
+    if (data->getSnsFeverFlg()) {
+        label->setString(_translate->getString("remaining") + ":" +
+                         std::to_string(data->getSnsFeverTimeLeft()) + _translate->getString("sec"));
+    } else if (!data->getSendSnsFlg()) {
+        // While it may not start again, the card counts down to when it may.
+        label->setString(data->getNextSnsTime());
+    } else {
         label->setString(_translate->getString("shareFever2"));
         return;
     }
-    label->setString(_translate->getString("remaining") + ":" + std::to_string(data->getSnsFeverTimeLeft()) +
-                     _translate->getString("sec"));
     if (!getActionByTag(SHARE_REFRESH_ACTION)) {
         auto* refresh = engine::Sequence::create(engine::DelayTime::create(STATUS_REFRESH_SECONDS),
                                                  engine::CallFunc::create([this] {
@@ -205,8 +211,11 @@ void Shop::showUpgrade(engine::Node* content) {
         const float g = castleRow(i);
         addEntryButton(
             content, listPoint(45 + c, g + 140), engine::Vec2(0, 0), TAG_CASTLE_PART,
-            [i] { return i <= DataManager::getInstance()->getCastleLv() + 1; },
-            [this, i] { touchCastle(i); });
+            [i] { return i > DataManager::getInstance()->getCastleLv() + 1; }, [this, i] { touchCastle(i); },
+            [this, i] {
+                auto* list = getContent();
+                locked_answer::give(list ? list->getChildByTag(TAG_CASTLE_PICTURE + i) : nullptr);
+            });
         const bool revealed = i <= level + 1;
         add(content,
             picture(revealed ? numbered("sic%02d.png", i + 1) : "sic_secret.png", listPoint(20 + c, g + 150)),

@@ -7,6 +7,7 @@
 #include "engine/nodes/label.h"
 #include "engine/nodes/ui/button.h"
 #include "engine/scene/scene.h"
+#include "scenes/common/locked_answer.h"
 #include "scenes/common/scroll_list.h"
 #include "scenes/shop/shop.h"
 #include "scenes/shop/windows/share_window.h"
@@ -63,7 +64,7 @@ TEST_F(ShopTest, OnlyOpenedAreasHaveItemButtons) {
     }
 }
 
-TEST_F(ShopTest, OnlyBuiltCastlesAndTheNextOneOpenAWindowAndHigherOnesStaySilent) {
+TEST_F(ShopTest, OnlyBuiltCastlesAndTheNextOneOpenAWindowAndHigherOnesAnswerLocked) {
     for (int level : {0, 3}) {
         enterShop({{"_castleLv", level}});
         std::vector<const engine::Node*> buttons;
@@ -78,8 +79,9 @@ TEST_F(ShopTest, OnlyBuiltCastlesAndTheNextOneOpenAWindowAndHigherOnesStaySilent
             tap(button->convertToWorldSpace(engine::Vec2(60, 60)));
             const bool opens = castle <= level + 1;
             EXPECT_EQ(window() != nullptr, opens) << "level " << level << " castle " << castle;
-            EXPECT_EQ(effects(), opens ? std::vector<std::string>{"btn.mp3"} : std::vector<std::string>{})
+            EXPECT_EQ(effects(), std::vector<std::string>{opens ? "btn.mp3" : locked_answer::SOUND})
                 << "level " << level << " castle " << castle;
+            CastleWorld::audio().clearCalls();
             if (window()) {
                 window()->removeFromParent();
             }

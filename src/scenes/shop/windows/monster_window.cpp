@@ -12,6 +12,9 @@
 
 namespace {
 
+// The size of every shop monster's picture.
+const engine::Size ITEM_PICTURE_SIZE(200, 200);
+
 std::string itemPicture(int area, int item) {
     char name[32];
     std::snprintf(name, sizeof name, "m_%02d_%d.png", area + 1, item + 2);
@@ -60,15 +63,18 @@ bool MonsterWindow::init() {
     const engine::Vec2 buttonAt = c + engine::Vec2(0, -200);
     if (_locked) {
         if (!bought) {
-            addPicture("btn_summons_g.png", buttonAt);
-            addPicture("lock02.png", buttonAt);
+            addGreyButton("btn_summons_g.png", buttonAt);
+            addButtonLock(buttonAt);
         }
     } else if (bought) {
-        addPicture("btn_summons_g2.png", buttonAt);
-        addPicture("sumi2.png", c);
+        addGreyButton("btn_summons_g2.png", buttonAt);
+        addDoneStamp(c + engine::Vec2(0, 150), ITEM_PICTURE_SIZE);
     } else {
         _price = data->getUnlockCoin(_area, _item);
         window_parts::addButton(parts(), "btn_summons.png", buttonAt, [this](engine::Ref*) { tapSummon(); });
+        if (data->getCoinNum() < _price) {
+            markShort();
+        }
     }
     return true;
 }

@@ -50,6 +50,16 @@ class ShopWindow : public Modal {
     // The error sound, the label with tag 171 flashing red and bouncing twice and, with `spinCoin`,
     // the coin icon spinning. Nothing else changes.
     void refuse(bool spinCoin);
+    // Shows before any tap that the price (or the stock) falls short: the label with tag 171 stays
+    // red, and a refusal flashes it back to red.
+    void markShort();
+    // The done stamp, small, on the top right corner of the window's picture (`pictureSize` wide and
+    // high, its bottom centre at `pictureAt`), where it covers no text.
+    void addDoneStamp(const engine::Vec2& pictureAt, const engine::Size& pictureSize);
+    // A grey button that does nothing but give the locked answer (the locked sound and a shake).
+    void addGreyButton(const std::string& name, const engine::Vec2& position);
+    // The padlock beside a locked window's grey button, clear of the button's label.
+    void addButtonLock(const engine::Vec2& buttonAt);
     // Claims the window's one action: false when it was claimed before or the window is closing.
     bool claimAction();
 
@@ -64,4 +74,5 @@ class ShopWindow : public Modal {
     engine::Vec2 _centre;
     engine::Node* _parts = nullptr;
     bool _squashing = false;
+    bool _short = false;
 };
