@@ -102,16 +102,17 @@ engine::ui::Button* Shop::addEntryButton(engine::Node* content, const engine::Ve
     button->setPosition(position);
     // The touch frame would show as a second rounded edge beside the card's own.
     button->setOpacity(0);
-    _list->addEntry(button, [locked = std::move(locked), onTap = std::move(onTap), onLocked = std::move(onLocked)] {
-        if (locked && locked()) {
-            if (onLocked) {
-                onLocked();
-            }
-            return;
-        }
-        AudioManager::getInstance()->playSE("btn.mp3");
-        onTap();
-    });
+    _list->addEntry(button,
+                    [locked = std::move(locked), onTap = std::move(onTap), onLocked = std::move(onLocked)] {
+                        if (locked && locked()) {
+                            if (onLocked) {
+                                onLocked();
+                            }
+                            return;
+                        }
+                        AudioManager::getInstance()->playSE("btn.mp3");
+                        onTap();
+                    });
     content->addChild(button, tag, tag);
     return button;
 }

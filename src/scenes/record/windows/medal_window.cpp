@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "engine/scene/node.h"
 #include "engine/nodes/sprite.h"
+#include "engine/scene/node.h"
 #include "scenes/common/window_parts.h"
 #include "services/audio_manager.h"
 #include "services/translate_manager.h"

@@ -81,9 +81,9 @@ void BoostWindow::showTimeLeft(const engine::Vec2& position) {
     if (!label) {
         return;
     }
-    label->runAction(engine::RepeatForever::create(engine::Sequence::create(
-        engine::DelayTime::create(TIME_LEFT_REFRESH_SECONDS),
-        engine::CallFunc::create([label] { label->setString(timeLeftText()); }))));
+    label->runAction(engine::RepeatForever::create(
+        engine::Sequence::create(engine::DelayTime::create(TIME_LEFT_REFRESH_SECONDS),
+                                 engine::CallFunc::create([label] { label->setString(timeLeftText()); }))));
 }
 
 std::string BoostWindow::timeLeftText() {

@@ -87,7 +87,8 @@ void ShareWindow::addContent() {
                     const bool available =
                         NativeCodeLauncher::isPreparedMovie() && !button->getActionByTag(WATCH_PAUSE_ACTION);
                     button->setEnabled(available);
-                    message->setString(TranslateManager::getInstance()->getString(available ? "snsMsg" : "movie_wait"));
+                    message->setString(
+                        TranslateManager::getInstance()->getString(available ? "snsMsg" : "movie_wait"));
                 }))));
         }
         return;
