@@ -286,7 +286,14 @@ void Shop::showMonster(engine::Node* content) {
         const int count = data->getAreaNum(area);
         const engine::Vec2 at = listPoint(0, 1000 + row);
         if (count <= 0) {
-            add(content, picture("sim_secret.png", at));
+            auto* secret = picture("sim_secret.png", at);
+            add(content, secret);
+            // A "?" row has no windows to open: its cards answer that the area is still locked.
+            for (int item = 0; item < DataManager::ITEM_COUNT; ++item) {
+                addEntryButton(
+                    content, listPoint(240 + 155 * static_cast<float>(item), 920 + row), engine::Vec2(0.5f, 0.5f),
+                    0, [] { return true; }, [] {}, [secret] { locked_answer::give(secret); });
+            }
             continue;
         }
         add(content, picture(numbered("sim%02d.png", area + 1), at));
