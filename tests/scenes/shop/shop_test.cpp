@@ -11,6 +11,9 @@
 #include "scenes/common/scroll_list.h"
 #include "scenes/common/window_parts.h"
 #include "scenes/shop/shop.h"
+#include "scenes/shop/windows/boost_window.h"
+#include "scenes/shop/windows/castle_window.h"
+#include "scenes/shop/windows/monster_window.h"
 #include "scenes/shop/windows/share_window.h"
 #include "scenes/shop/windows/shop_window.h"
 #include "services/translate_manager.h"
@@ -258,6 +261,59 @@ TEST_F(ShopTest, WhatIsNotOpenAnswersWithTheLockedSoundAndAShakeThatEndsWhereItB
         EXPECT_EQ(data->getCoinNum(), 1000000u) << c.name;
         EXPECT_EQ(data->getCastleLv(), 0) << c.name;
         EXPECT_FALSE(data->isOpenedItem(0, 2)) << c.name;
+    }
+}
+
+TEST_F(ShopTest, AWindowReportsItsPurchaseOnceThroughItsCallbackAndNeverARefusal) {
+    const struct {
+        const char* name;
+        std::function<engine::Node*(std::function<void()>)> make;
+        float buttonY;
+        Fields enough;
+        Fields tooFew;
+    } cases[] = {
+        {"castle",
+         [](std::function<void()> done) { return CastleWindow::create(1, std::move(done)); },
+         -200,
+         {{"_coinNum", "5000"}, {"_totalTapNum", "100"}},
+         {{"_coinNum", "4999"}, {"_totalTapNum", "100"}}},
+        {"monster",
+         [](std::function<void()> done) { return MonsterWindow::create(0, 0, false, std::move(done)); },
+         -200,
+         {{"_areaNum0", 1}, {"_coinNum", "1000000000"}},
+         {{"_areaNum0", 1}, {"_coinNum", "0"}}},
+        {"fever",
+         [](std::function<void()> done) {
+             return BoostWindow::create(BoostWindow::Kind::FEVER, std::move(done));
+         },
+         -100,
+         {{"_feverPoint", 1}},
+         {{"_feverPoint", 0}}},
+    };
+    for (const auto& c : cases) {
+        for (bool enough : {false, true}) {
+            enterShop(enough ? c.enough : c.tooFew);
+            int reports = 0;
+            uint64_t coinsAtReport = 0;
+            int feverAtReport = 0;
+            // The window stands on its own: no shop is asked for anything.
+            engine::Node* window = c.make([this, &reports, &coinsAtReport, &feverAtReport] {
+                ++reports;
+                coinsAtReport = data->getCoinNum();
+                feverAtReport = data->getFeverPoint();
+            });
+            ASSERT_NE(window, nullptr) << c.name;
+            shop->addChild(window, Shop::TAG_WINDOW, Shop::TAG_WINDOW);
+            run(0.3);
+            tapAtCentre(engine::Vec2(0, c.buttonY));
+            tapAtCentre(engine::Vec2(0, c.buttonY));
+            run(0.5);
+            EXPECT_EQ(reports, enough ? 1 : 0) << c.name << (enough ? ", paid" : ", refused");
+            if (enough) {
+                EXPECT_EQ(coinsAtReport, data->getCoinNum()) << c.name << ": reported before it was paid";
+                EXPECT_EQ(feverAtReport, data->getFeverPoint()) << c.name << ": reported before it was paid";
+            }
+        }
     }
 }
 
