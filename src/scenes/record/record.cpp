@@ -40,6 +40,7 @@ constexpr float PROGRESS_X = 180;
 // The least room between a row's title and its value, and the step to a value's own line.
 constexpr float VALUE_GAP = 24;
 constexpr float WRAP_STEP = 32;
+constexpr float STATISTICS_BAR_DEPTH = 400;
 constexpr int MEDALS_PER_ROW = 6;
 constexpr float MEDAL_STEP = 100;
 constexpr float MEDAL_X = 25;
@@ -101,7 +102,8 @@ void Record::update(float) {
 }
 
 void Record::showScrollView() {
-    _wrapRoom = wrapRoom();
+    _heroWrapRoom = wrapRoom(heroRows());
+    _wrapRoom = _heroWrapRoom + wrapRoom(statisticRows());
     _rowShift = 0;
     auto* content = engine::LayerColor::create(engine::Color4B(166, 255, 166, 0), _visibleSize.width,
                                                CONTENT_HEIGHT + _wrapRoom);
@@ -124,14 +126,16 @@ void Record::showInfoTitle(engine::Node* content) {
     // The first two stand over the rows that may take more room; the others keep their place from
     // the list's bottom.
     const std::pair<const char*, float> bars[] = {{"record_bar_info.png", 200},
-                                                  {"record_bar_r.png", 400},
+                                                  {"record_bar_r.png", STATISTICS_BAR_DEPTH},
                                                   {"record_bar_m.png", 810},
                                                   {"record_bar_hm.png", 1410},
                                                   {"record_bar_s.png", 1550}};
     for (const auto& [name, depth] : bars) {
         auto* bar = engine::Sprite::createWithSpriteFrameName(name);
         bar->setAnchorPoint(engine::Vec2(0, 0));
-        bar->setPosition(0, depth < 410 ? topY(depth) : CONTENT_HEIGHT - depth);
+        // The statistics' bar stands below the hero's rows, however many lines they took.
+        const float shift = depth == STATISTICS_BAR_DEPTH ? _heroWrapRoom : 0;
+        bar->setPosition(0, depth <= STATISTICS_BAR_DEPTH ? topY(depth + shift) : CONTENT_HEIGHT - depth);
         content->addChild(bar);
     }
 }
@@ -168,13 +172,11 @@ bool Record::wraps(const Row& row) const {
            TITLE_X + textWidth(row.title, row.titleSize) + VALUE_GAP + textWidth(row.value, ROW_SIZE) > row.x;
 }
 
-float Record::wrapRoom() const {
+float Record::wrapRoom(const std::vector<Row>& rows) const {
     float room = 0;
-    for (const auto& rows : {heroRows(), statisticRows()}) {
-        for (const Row& row : rows) {
-            if (wraps(row)) {
-                room += WRAP_STEP;
-            }
+    for (const Row& row : rows) {
+        if (wraps(row)) {
+            room += WRAP_STEP;
         }
     }
     return room;

@@ -89,8 +89,8 @@ class Record : public BarScreen {
     float textWidth(const std::string& text, int size) const;
     // Whether a row's value does not fit beside its title and goes to a line of its own.
     bool wraps(const Row& row) const;
-    // The room the values on lines of their own add to the list.
-    float wrapRoom() const;
+    // The room the values of `rows` on lines of their own add to the list.
+    float wrapRoom(const std::vector<Row>& rows) const;
     // Adds a row's title and value below the rows that went before; answers the value's label.
     engine::Label* addRow(engine::Node* content, const Row& row);
     // Where a node of the top sections stands, `depth` below the list's top.
@@ -103,5 +103,6 @@ class Record : public BarScreen {
     engine::Label* _totalMoneyLabel = nullptr;
     engine::Label* _stolenMoneyLabel = nullptr;
     float _wrapRoom = 0;
+    float _heroWrapRoom = 0;
     float _rowShift = 0;
 };

@@ -384,6 +384,8 @@ class TextFitTest : public CastleTest {
     }
     static constexpr float MARK_SLACK = 4;
     static constexpr float MARK_SIZE = 300;
+    // A section bar spans the list's width.
+    static constexpr float BAR_WIDTH = 600;
 
     // A scrolling list drawn no higher than the bottom of the header's band.
     std::vector<std::string> underHeaderFaults(const engine::Node* screenLayer,
@@ -533,6 +535,24 @@ class TextFitTest : public CastleTest {
         const engine::Node* content = record->getScrollView()->getContent();
         for (const std::string& fault : listFaults(content)) {
             faults.push_back(fault);
+        }
+        // No row runs onto a section's bar (whose title is in its picture); only the progress counts
+        // are set on their bars.
+        for (const engine::Node* child : content->getChildren()) {
+            if (!dynamic_cast<const engine::Sprite*>(child) || child->getContentSize().width < BAR_WIDTH) {
+                continue;
+            }
+            const engine::Rect bar = worldBox(child);
+            for (const PlacedText& text : collectTexts(content)) {
+                const float across =
+                    std::min(bar.getMaxX(), text.box.getMaxX()) - std::max(bar.getMinX(), text.box.getMinX());
+                const float up =
+                    std::min(bar.getMaxY(), text.box.getMaxY()) - std::max(bar.getMinY(), text.box.getMinY());
+                if (across > MARK_SLACK && up > MARK_SLACK &&
+                    text.label->getString().find('%') == std::string::npos) {
+                    faults.push_back(text_layout::describe(text) + " runs onto a section bar");
+                }
+            }
         }
         // The values right-aligned in one column are drawn at one size.
         const float origin = director->getVisibleOrigin().x;

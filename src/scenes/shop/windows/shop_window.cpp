@@ -17,7 +17,7 @@ const engine::Color4B WHITE(255, 255, 255, 255);
 constexpr float BOUNCE_STEP_SECONDS = 0.1f;
 // The done stamp at half its size, its centre this far inside the picture's top right corner.
 constexpr float DONE_STAMP_SCALE = 0.5f;
-constexpr float DONE_STAMP_INSET = 20;
+constexpr float DONE_STAMP_INSET = 50;
 // The padlock's centre left of the button's centre: half the 280-wide button and a little more.
 constexpr float BUTTON_LOCK_X = 180;
 }  // namespace
