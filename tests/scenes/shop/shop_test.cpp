@@ -5,6 +5,7 @@
 
 #include "../windows/windows_fixture.h"
 #include "engine/nodes/label.h"
+#include "engine/nodes/sprite.h"
 #include "engine/nodes/ui/button.h"
 #include "engine/scene/scene.h"
 #include "scenes/common/locked_answer.h"
@@ -315,6 +316,41 @@ TEST_F(ShopTest, AWindowReportsItsPurchaseOnceThroughItsCallbackAndNeverARefusal
             }
         }
     }
+}
+
+TEST_F(ShopTest, ABuildRevealsTheNextCastleWithItsPadlockWhereAFreshListPutsIt) {
+    // The list's padlock, "lock01.png".
+    const engine::Size PADLOCK_SIZE(48, 58);
+    // Enough taps for castle 1, not for castle 2: its padlock comes with it.
+    const Fields fields{{"_coinNum", "1000000"},
+                        {"_totalTapNum", std::to_string(data->getCastleUnlockTapNum(1))}};
+    auto padlocks = [this, PADLOCK_SIZE] {
+        std::vector<engine::Vec2> corners;
+        for (const engine::Node* child : shop->getContent()->getChildren()) {
+            if (child->getTag() == Shop::TAG_CASTLE_PART && dynamic_cast<const engine::Sprite*>(child) &&
+                child->getContentSize() == PADLOCK_SIZE) {
+                corners.push_back(child->convertToWorldSpace(engine::Vec2()));
+            }
+        }
+        return corners;
+    };
+    enterShop(fields);
+    ASSERT_LT(data->getTotalTapNum(), data->getCastleUnlockTapNum(2));
+    shop->touchCastle(1);
+    run(0.3);
+    tapAtCentre(engine::Vec2(0, -200));
+    ASSERT_EQ(data->getCastleLv(), 1);
+    run(0.5);
+    std::vector<engine::Vec2> revealed = padlocks();
+    ASSERT_FALSE(revealed.empty());
+
+    loadState(fields);
+    data->setCastleLv(1);
+    data->save();
+    enterShop({{"_coinNum", "1000000"},
+               {"_totalTapNum", std::to_string(data->getCastleUnlockTapNum(1))},
+               {"_castleLv", 1}});
+    EXPECT_EQ(revealed, padlocks());
 }
 
 TEST_F(ShopTest, APriceOrStockThatFallsShortIsRedBeforeAnyTap) {
