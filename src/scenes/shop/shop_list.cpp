@@ -291,8 +291,9 @@ void Shop::showMonster(engine::Node* content) {
             // A "?" row has no windows to open: its cards answer that the area is still locked.
             for (int item = 0; item < DataManager::ITEM_COUNT; ++item) {
                 addEntryButton(
-                    content, listPoint(240 + 155 * static_cast<float>(item), 920 + row), engine::Vec2(0.5f, 0.5f),
-                    0, [] { return true; }, [] {}, [secret] { locked_answer::give(secret); });
+                    content, listPoint(240 + 155 * static_cast<float>(item), 920 + row),
+                    engine::Vec2(0.5f, 0.5f), 0, [] { return true; }, [] {},
+                    [secret] { locked_answer::give(secret); });
             }
             continue;
         }
