@@ -81,7 +81,8 @@ TEST_F(RecordScreenTest, AnEntryActsOnlyWhenTheListMovedLessThanFiveUnits) {
     const Case cases[] = {{0, true}, {4.9f, true}, {-4.9f, true}, {5, false}, {-5, false}, {60, false}};
     for (const Case& c : cases) {
         openRecords();
-        // The middle of medal 0, which the list shows when it opens.
+        // The middle of medal 0, in the middle of the view.
+        scrollTo(930 - 45);
         const engine::Vec2 start = listPoint(25 + 45, 930 - 45);
         auto* list = record->getScrollView();
         auto* dispatcher = director->getEventDispatcher();
@@ -93,6 +94,7 @@ TEST_F(RecordScreenTest, AnEntryActsOnlyWhenTheListMovedLessThanFiveUnits) {
     }
     // An open window takes the touches: the list below it cannot be tapped.
     openRecords();
+    scrollTo(930 - 45);
     tap(listPoint(25 + 45, 930 - 45));
     tap(listPoint(125 + 45, 930 - 45));
     EXPECT_EQ(windows(), 1);
@@ -161,6 +163,8 @@ TEST_F(RecordScreenTest, EarnedCounterStopMedalsFillTheFirstSlotsAndTheRestAnswe
             }
         }
     }
+    // The next test starts without the medals.
+    loadState({{"_counterStopMedal", false}, {"_counterStopMedal2", false}});
 }
 
 TEST_F(RecordScreenTest, ALockedStoryRowAnswersLockedAndPlaysNothing) {

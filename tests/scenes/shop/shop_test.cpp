@@ -421,6 +421,8 @@ TEST_F(ShopTest, TheShareCardCountsDownItsCooldownAndTheFeverWindowItsTimeLeft) 
     EXPECT_TRUE(showsTimeLeft());
     EXPECT_LE(data->getFeverTimeLeft(), 50);
     endFever();
+    // The next test starts with share fever free to start.
+    loadState({{"_snsFeverTime", 0}});
 }
 
 TEST_F(ShopTest, TheShareWindowsMessageFollowsItsVideoButton) {
