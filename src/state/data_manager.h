@@ -232,6 +232,8 @@ class DataManager : private PlayerState {
 
     // Purchases. Each pays its price when the coins reach it (a balance equal to the price is enough)
     // and answers whether it did; coins short of the price change nothing.
+    // Castle taps still to make before castle `level` can be built; 0 once they are made.
+    uint64_t getMissingCastleTapNum(int level) const;
     // Builds the next castle level at the price of castle `castle`, the one the player asked for.
     bool buyCastle(int castle);
     struct AreaSummon {

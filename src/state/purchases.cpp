@@ -1,5 +1,10 @@
 #include "state/balance.h"
+#include "state/coin_math.h"
 #include "state/data_manager.h"
+
+uint64_t DataManager::getMissingCastleTapNum(int level) const {
+    return coin::subtract(getCastleUnlockTapNum(level), _totalTapNum);
+}
 
 bool DataManager::buyCastle(int castle) {
     if (castle < 0 || castle >= CASTLE_LEVEL_COUNT) {

@@ -70,6 +70,21 @@ TEST_F(Purchases, ACastleIsBuiltAtItsPriceOrNotAtAll) {
     EXPECT_EQ(data->getCoinNum(), coin::LIMIT);
 }
 
+TEST_F(Purchases, CastleTapsStillToMake) {
+    const struct {
+        int level;
+        int taps;
+        uint64_t missing;
+    } cases[] = {
+        {1, 0, 0}, {2, 0, 500}, {2, 499, 1}, {2, 500, 0}, {2, 4000, 0}, {6, 3999, 1}, {7, 0, 0}, {-1, 0, 0},
+    };
+    for (const auto& c : cases) {
+        auto data = make();
+        data->addTotalTapNum(c.taps);
+        EXPECT_EQ(data->getMissingCastleTapNum(c.level), c.missing) << c.level << " after " << c.taps;
+    }
+}
+
 TEST_F(Purchases, AnAreaSummonPaysTheCurrentPriceAndTellsOfAnUnlockedShopItem) {
     auto data = make();
     data->addCoinNum(14);

@@ -7,6 +7,7 @@
 #include "scenes/common/window_parts.h"
 #include "services/audio_manager.h"
 #include "services/translate_manager.h"
+#include "state/balance.h"
 #include "state/data_manager.h"
 #include "state/utils.h"
 
@@ -63,7 +64,7 @@ bool MonsterWindow::init() {
     } else {
         _price = data->getUnlockCoin(_area, _item);
         window_parts::addButton(parts(), "btn_summons.png", buttonAt, [this](engine::Ref*) { tapSummon(); });
-        if (data->getCoinNum() < _price) {
+        if (!balance::canPay(data->getCoinNum(), _price)) {
             markShort();
         }
     }
