@@ -7,6 +7,7 @@
 #include "engine/action/composite_actions.h"
 #include "engine/action/instant_actions.h"
 #include "engine/action/transform_actions.h"
+#include "engine/base/compiler_warnings.h"
 #include "engine/base/log.h"
 #include "engine/nodes/label.h"
 #include "engine/nodes/liquid.h"
@@ -155,7 +156,10 @@ void Game::showTapNum() {
 
 void Game::showTapPoint(uint64_t value) {
     MedalManager::getInstance()->castleTapPoint(value);
+    // GCC 12 takes this join for an overlapping copy (see compiler_warnings.h).
+    COINKEEP_GCC12_RESTRICT_FALSE_POSITIVE_BEGIN
     auto* label = _translate->getLabel("+" + Utils::formatNumber(value), 32);
+    COINKEEP_GCC12_RESTRICT_FALSE_POSITIVE_END
     if (!label) {
         return;
     }

@@ -1,5 +1,6 @@
 #include "scenes/game/windows/welcome_back_window.h"
 
+#include "engine/base/compiler_warnings.h"
 #include "engine/scene/node.h"
 #include "scenes/common/window_parts.h"
 #include "services/translate_manager.h"
@@ -63,10 +64,16 @@ void WelcomeBackWindow::addContent() {
     float y = 160;
     addRow(this, c, y, "welcomeAway", formatAway(_report.awaySeconds), WHITE);
     y -= 80;
+    // GCC 12 takes this join for an overlapping copy (see compiler_warnings.h).
+    COINKEEP_GCC12_RESTRICT_FALSE_POSITIVE_BEGIN
     addRow(this, c, y, "welcomeEarned", "+" + Utils::formatNumber(_report.earnedCoins), GOLD);
+    COINKEEP_GCC12_RESTRICT_FALSE_POSITIVE_END
     if (_report.stolenCoins > 0) {
         y -= 80;
+        // GCC 12 takes this join for an overlapping copy (see compiler_warnings.h).
+        COINKEEP_GCC12_RESTRICT_FALSE_POSITIVE_BEGIN
         addRow(this, c, y, "welcomeStolen", "-" + Utils::formatNumber(_report.stolenCoins), PINK);
+        COINKEEP_GCC12_RESTRICT_FALSE_POSITIVE_END
     }
     if (_report.princessVisits > 0 || _report.shieldsUsed > 0) {
         const std::string shield = _report.shieldsUsed > 0
