@@ -1,0 +1,158 @@
+#!/usr/bin/env python3
+"""Writes the manual page coinkeep(6) from what `coinkeep --help` prints and a template that holds
+the sections --help has no room for.
+
+    make_man.py --program BINARY --template coinkeep.6.in --out coinkeep.6 [--define NAME=VALUE]...
+
+The help text is read as: "usage:" lines (and "or:" lines and lines indented under them) for the
+synopsis; the lines up to the first blank one for the description; then option lines, indented, the
+option and its arguments, two spaces or more, and what it does (a line indented further goes on with
+the option above it). An unindented line ending in ":" starts a section of its own, named by it, whose
+indented lines are read the same way ("Exit status:", say). The template's "@SYNOPSIS@",
+"@DESCRIPTION@" and "@OPTIONS@" lines are replaced by the man page markup of those parts, and every
+"@NAME@" of a --define by its value (the version; the date, the release's, so that two builds write
+the same page; where the assets are installed).
+Fails when the help text has no usage line or no option, or a line it cannot place.
+"""
+
+import argparse
+import os
+import re
+import subprocess
+import sys
+
+OPTION = re.compile(r"^(\s+)(-\S.*?)(?:\s{2,}(\S.*))?$")
+
+
+class HelpError(Exception):
+    pass
+
+
+def roff_text(text):
+    """Text for a man page line: backslashes escaped, the dashes of options and ranges as \\-, and no
+    line starting with a control character."""
+    text = text.replace("\\", "\\e")
+    text = re.sub(r"(?<![\w])(-+)(?=[\w])", lambda m: "\\-" * len(m.group(1)), text)
+    if text.startswith((".", "'")):
+        text = "\\&" + text
+    return text
+
+
+def roff_term(term):
+    """An option with its arguments: the option in bold, the words after it in italics, with
+    alternatives separated by ", " each treated alike."""
+    parts = []
+    for alternative in term.split(", "):
+        words = alternative.split()
+        if not words:
+            continue
+        marked = [f"\\fB{roff_text(words[0])}\\fR"]
+        marked += [f"\\fI{roff_text(word)}\\fR" for word in words[1:]]
+        parts.append(" ".join(marked))
+    return ", ".join(parts)
+
+
+def parse_help(text):
+    """(synopsis lines, description lines, sections), where sections are (title or None, [(term, text)])
+    in the help text's order."""
+    lines = text.splitlines()
+    synopsis, description = [], []
+    at = 0
+    while at < len(lines) and lines[at].strip():
+        line = lines[at]
+        head = line.strip()
+        if re.match(r"(?i)^usage:\s", head):
+            synopsis.append(head.split(":", 1)[1].strip())
+        elif re.match(r"(?i)^or:\s", head):
+            synopsis.append(head.split(":", 1)[1].strip())
+        elif line.startswith(" ") and synopsis and not description:
+            synopsis[-1] += " " + head
+        else:
+            description.append(head)
+        at += 1
+    if not synopsis:
+        raise HelpError("no usage line before the first blank line")
+    sections = [(None, [])]
+    for number, line in enumerate(lines[at:], at + 1):
+        if not line.strip():
+            continue
+        match = OPTION.match(line)
+        if match:
+            sections[-1][1].append([match.group(2).strip(), match.group(3) or "", len(match.group(1))])
+        elif not line.startswith(" ") and line.rstrip().endswith(":"):
+            sections.append((line.strip()[:-1], []))
+        elif line.startswith(" ") and sections[-1][1] and len(line) - len(line.lstrip()) > sections[-1][1][-1][2]:
+            item = sections[-1][1][-1]
+            item[1] = (item[1] + " " + line.strip()).strip()
+        elif line.startswith(" ") and sections[-1][0] is not None:
+            # An entry of a named section that is no option: "  0  the run ended", say.
+            term, _, rest = line.strip().partition("  ")
+            sections[-1][1].append([term, rest.strip(), len(line) - len(line.lstrip())])
+        else:
+            raise HelpError(f"line {number} is no option, no section and no continuation: {line!r}")
+    if not any(term.startswith("-") for _, items in sections for term, _, _ in items):
+        raise HelpError("no option")
+    return synopsis, description, [(title, [(t, d) for t, d, _ in items]) for title, items in sections if items]
+
+
+def man_parts(synopsis, description, sections):
+    out_synopsis = []
+    for line in synopsis:
+        words = line.split()
+        out_synopsis += [".PP", f"\\fB{roff_text(words[0])}\\fR " + roff_text(" ".join(words[1:]))]
+    out_description = [".PP", *(roff_text(line) for line in description)]
+    out_options = []
+    for title, items in sections:
+        if title is not None:
+            out_options.append(f".SH {roff_text(title.upper())}")
+        for term, text in items:
+            out_options += [".TP", roff_term(term) if term.startswith("-") else f"\\fB{roff_text(term)}\\fR",
+                            roff_text(text)]
+    return out_synopsis, out_description, out_options
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--program", required=True)
+    parser.add_argument("--template", required=True)
+    parser.add_argument("--out", required=True)
+    parser.add_argument("--define", action="append", default=[], metavar="NAME=VALUE")
+    args = parser.parse_args()
+    run = subprocess.run([args.program, "--help"], capture_output=True, text=True, timeout=60)
+    if run.returncode != 0:
+        sys.exit(f"make_man: {args.program} --help exited with {run.returncode}: {run.stderr.strip()}")
+    try:
+        synopsis, description, options = man_parts(*parse_help(run.stdout))
+    except HelpError as e:
+        sys.exit(f"make_man: {args.program} --help: {e}")
+    with open(args.template, encoding="utf-8") as f:
+        template = f.read()
+    parts = {"@SYNOPSIS@": synopsis, "@DESCRIPTION@": description, "@OPTIONS@": options}
+    values = {}
+    for definition in args.define:
+        name, equals, value = definition.partition("=")
+        if not equals or not name:
+            sys.exit(f"make_man: --define {definition!r} is not NAME=VALUE")
+        values["@" + name + "@"] = roff_text(value)
+    out = []
+    for line in template.splitlines():
+        if line in parts:
+            out += parts.pop(line)
+            continue
+        for name, value in values.items():
+            line = line.replace(name, value)
+        out.append(line)
+    if parts:
+        sys.exit(f"make_man: {args.template} lacks the lines {', '.join(parts)}")
+    left = sorted(set(re.findall(r"@[A-Z_]+@", "\n".join(out))))
+    if left:
+        sys.exit(f"make_man: {args.template}: nothing defined for {', '.join(left)}")
+    partial = args.out + ".partial"
+    with open(partial, "w", encoding="utf-8") as f:
+        f.write("\n".join(out) + "\n")
+    os.replace(partial, args.out)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
