@@ -28,11 +28,15 @@ class HelpError(Exception):
     pass
 
 
-def roff_text(text):
-    """Text for a man page line: backslashes escaped, the dashes of options and ranges as \\-, and no
-    line starting with a control character."""
+def roff_text(text, literal=False):
+    """Text for a man page line: backslashes escaped, no line starting with a control character, and
+    every dash of an option ("--data-dir") as \\-, so that it is shown and copied as the minus sign
+    the program reads rather than a hyphen; a literal (an option's argument) has every dash so."""
     text = text.replace("\\", "\\e")
-    text = re.sub(r"(?<![\w])(-+)(?=[\w])", lambda m: "\\-" * len(m.group(1)), text)
+    if literal:
+        text = text.replace("-", "\\-")
+    else:
+        text = re.sub(r"(?<![\w-])-{1,2}\w[\w-]*", lambda m: m.group(0).replace("-", "\\-"), text)
     if text.startswith((".", "'")):
         text = "\\&" + text
     return text
@@ -46,8 +50,10 @@ def roff_term(term):
         words = alternative.split()
         if not words:
             continue
-        marked = [f"\\fB{roff_text(words[0])}\\fR"]
-        marked += [f"\\fI{roff_text(word)}\\fR" for word in words[1:]]
+        option, equals, value = words[0].partition("=")
+        marked = [f"\\fB{roff_text(option, literal=True)}\\fR"
+                  + (f"=\\fI{roff_text(value, literal=True)}\\fR" if equals else "")]
+        marked += [f"\\fI{roff_text(word, literal=True)}\\fR" for word in words[1:]]
         parts.append(" ".join(marked))
     return ", ".join(parts)
 
