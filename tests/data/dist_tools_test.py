@@ -19,9 +19,16 @@ Plays the game.
   --help, -h            print this help and exit
   --version             print the version
 
+Options take --name VALUE or
+--name=VALUE.
+
 Exit status:
   0   the run ended
   64  a wrong option
+
+Files:
+  The save lives in the data folder,
+  beside the settings.
 """
 
 
@@ -30,10 +37,21 @@ class ManPage(unittest.TestCase):
         synopsis, description, sections = make_man.parse_help(HELP)
         self.assertEqual(synopsis, ["coinkeep [OPTION]...", "coinkeep --export-save FILE"])
         self.assertEqual(description, ["Plays the game."])
-        self.assertEqual(sections[0], (None, [("--data-dir=DIR", "where the save lives (default: the data folder)"),
-                                              ("--help, -h", "print this help and exit"),
-                                              ("--version", "print the version")]))
-        self.assertEqual(sections[1], ("Exit status", [("0", "the run ended"), ("64", "a wrong option")]))
+        self.assertEqual(sections, [
+            (None, [("item", "--data-dir=DIR", "where the save lives (default: the data folder)"),
+                    ("item", "--help, -h", "print this help and exit"),
+                    ("item", "--version", "print the version"),
+                    ("text", "Options take --name VALUE or --name=VALUE.")]),
+            ("Exit status", [("item", "0", "the run ended"), ("item", "64", "a wrong option")]),
+            ("Files", [("text", "The save lives in the data folder, beside the settings.")]),
+        ])
+
+    def test_sections_and_paragraphs_become_man_page_markup(self):
+        _, _, options = make_man.man_parts(*make_man.parse_help(HELP))
+        self.assertEqual(options[options.index(".SH EXIT STATUS"):],
+                         [".SH EXIT STATUS", ".TP", "\\fB0\\fR", "the run ended", ".TP", "\\fB64\\fR",
+                          "a wrong option", ".SH FILES", ".PP", "The save lives in the data folder, beside the settings."])
+        self.assertIn("Options take \\-\\-name VALUE or \\-\\-name=VALUE.", options)
 
     def test_lowercase_usage_and_a_wrapped_usage_line(self):
         synopsis, _, _ = make_man.parse_help("usage: coinkeep [--a]\n         [--b]\n\n  --a  one\n  --b  two\n")
@@ -43,7 +61,7 @@ class ManPage(unittest.TestCase):
         cases = [
             ("no usage line", "Plays the game.\n\n  --a  one\n"),
             ("no option", "usage: coinkeep\n\nNothing to choose.\n"),
-            ("a stray line", "usage: coinkeep\n\n  --a  one\nstray words\n"),
+            ("options only in a paragraph", "usage: coinkeep\n\nTry --a or --b.\n"),
         ]
         for name, text in cases:
             with self.subTest(name), self.assertRaises(make_man.HelpError):
@@ -52,6 +70,8 @@ class ManPage(unittest.TestCase):
     def test_roff_text_escapes_what_troff_would_read(self):
         cases = [
             ("--data-dir and -h", "\\-\\-data\\-dir and \\-h"),
+            ("-- ends the options", "\\-\\- ends the options"),
+            ("(- reads standard input)", "(- reads standard input)"),
             ("a well-known range 0-9", "a well-known range 0-9"),
             (".starts with a dot", "\\&.starts with a dot"),
             ("'starts with a quote", "\\&'starts with a quote"),

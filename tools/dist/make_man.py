@@ -7,12 +7,12 @@ the sections --help has no room for.
 The help text is read as: "usage:" lines (and "or:" lines and lines indented under them) for the
 synopsis; the lines up to the first blank one for the description; then option lines, indented, the
 option and its arguments, two spaces or more, and what it does (a line indented further goes on with
-the option above it). An unindented line ending in ":" starts a section of its own, named by it, whose
-indented lines are read the same way ("Exit status:", say). The template's "@SYNOPSIS@",
-"@DESCRIPTION@" and "@OPTIONS@" lines are replaced by the man page markup of those parts, and every
-"@NAME@" of a --define by its value (the version; the date, the release's, so that two builds write
-the same page; where the assets are installed).
-Fails when the help text has no usage line or no option, or a line it cannot place.
+the option above it). An unindented line ending in ":" starts a section of its own, named by it ("Exit
+status:", say), whose indented lines are read the same way or as entries ("  0   the run ended");
+any other lines are paragraphs. The template's "@SYNOPSIS@", "@DESCRIPTION@" and "@OPTIONS@" lines
+are replaced by the man page markup of those parts, and every "@NAME@" of a --define by its value
+(the version; the date, the release's, so that two builds write the same page). Fails when the help
+text has no usage line or no option.
 """
 
 import argparse
@@ -36,7 +36,7 @@ def roff_text(text, literal=False):
     if literal:
         text = text.replace("-", "\\-")
     else:
-        text = re.sub(r"(?<![\w-])-{1,2}\w[\w-]*", lambda m: m.group(0).replace("-", "\\-"), text)
+        text = re.sub(r"(?<![\w-])(-{1,2}\w[\w-]*|--(?![\w-]))", lambda m: m.group(0).replace("-", "\\-"), text)
     if text.startswith((".", "'")):
         text = "\\&" + text
     return text
@@ -58,9 +58,12 @@ def roff_term(term):
     return ", ".join(parts)
 
 
+ENTRY = re.compile(r"^(\s+)(\S+(?: \S+)?)\s{2,}(\S.*)$")
+
+
 def parse_help(text):
-    """(synopsis lines, description lines, sections), where sections are (title or None, [(term, text)])
-    in the help text's order."""
+    """(synopsis lines, description lines, sections) in the help text's order, where a section is
+    (title or None, blocks) and a block is ("item", term, text) or ("text", paragraph)."""
     lines = text.splitlines()
     synopsis, description = [], []
     at = 0
@@ -78,27 +81,36 @@ def parse_help(text):
         at += 1
     if not synopsis:
         raise HelpError("no usage line before the first blank line")
-    sections = [(None, [])]
-    for number, line in enumerate(lines[at:], at + 1):
+    sections = [[None, []]]
+    item_indent = None  # the indentation of the item a deeper line goes on with
+    in_paragraph = False
+    for line in lines[at:]:
+        blocks = sections[-1][1]
+        indent = len(line) - len(line.lstrip())
+        option = OPTION.match(line)
+        entry = ENTRY.match(line) if sections[-1][0] is not None else None
         if not line.strip():
-            continue
-        match = OPTION.match(line)
-        if match:
-            sections[-1][1].append([match.group(2).strip(), match.group(3) or "", len(match.group(1))])
-        elif not line.startswith(" ") and line.rstrip().endswith(":"):
-            sections.append((line.strip()[:-1], []))
-        elif line.startswith(" ") and sections[-1][1] and len(line) - len(line.lstrip()) > sections[-1][1][-1][2]:
-            item = sections[-1][1][-1]
-            item[1] = (item[1] + " " + line.strip()).strip()
-        elif line.startswith(" ") and sections[-1][0] is not None:
-            # An entry of a named section that is no option: "  0  the run ended", say.
-            term, _, rest = line.strip().partition("  ")
-            sections[-1][1].append([term, rest.strip(), len(line) - len(line.lstrip())])
+            in_paragraph = False
+        elif option:
+            blocks.append(["item", option.group(2).strip(), option.group(3) or ""])
+            item_indent, in_paragraph = indent, False
+        elif indent == 0 and line.rstrip().endswith(":"):
+            sections.append([line.strip()[:-1], []])
+            item_indent, in_paragraph = None, False
+        elif item_indent is not None and indent > item_indent and not in_paragraph:
+            blocks[-1][2] = (blocks[-1][2] + " " + line.strip()).strip()
+        elif entry and not in_paragraph:
+            # An entry of a named section that is no option: "  0   the run ended", say.
+            blocks.append(["item", entry.group(2), entry.group(3)])
+            item_indent = indent
+        elif in_paragraph:
+            blocks[-1][1] += " " + line.strip()
         else:
-            raise HelpError(f"line {number} is no option, no section and no continuation: {line!r}")
-    if not any(term.startswith("-") for _, items in sections for term, _, _ in items):
+            blocks.append(["text", line.strip()])
+            item_indent, in_paragraph = None, True
+    if not any(block[0] == "item" and block[1].startswith("-") for _, blocks in sections for block in blocks):
         raise HelpError("no option")
-    return synopsis, description, [(title, [(t, d) for t, d, _ in items]) for title, items in sections if items]
+    return synopsis, description, [(title, [tuple(b) for b in blocks]) for title, blocks in sections if blocks]
 
 
 def man_parts(synopsis, description, sections):
@@ -108,10 +120,14 @@ def man_parts(synopsis, description, sections):
         out_synopsis += [".PP", f"\\fB{roff_text(words[0])}\\fR " + roff_text(" ".join(words[1:]))]
     out_description = [".PP", *(roff_text(line) for line in description)]
     out_options = []
-    for title, items in sections:
+    for title, blocks in sections:
         if title is not None:
             out_options.append(f".SH {roff_text(title.upper())}")
-        for term, text in items:
+        for block in blocks:
+            if block[0] == "text":
+                out_options += [".PP", roff_text(block[1])]
+                continue
+            _, term, text = block
             out_options += [".TP", roff_term(term) if term.startswith("-") else f"\\fB{roff_text(term)}\\fR",
                             roff_text(text)]
     return out_synopsis, out_description, out_options
