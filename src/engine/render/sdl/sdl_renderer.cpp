@@ -374,6 +374,39 @@ SDL_Texture* SdlRenderer::textureFor(const Texture& texture) {
     return backend ? backend->get() : nullptr;
 }
 
+bool SdlRenderer::uploadConverted(SDL_Texture* uploaded, const RgbaImage& image) {
+    const int pitch = image.width * 4;
+    // A streaming texture is converted into in place; a static one a strip of rows at a time. Either
+    // way no second copy of a whole sheet is held while it is uploaded.
+    int access = 0;
+    void* locked = nullptr;
+    int lockedPitch = 0;
+    if (SDL_QueryTexture(uploaded, nullptr, &access, nullptr, nullptr) == 0 &&
+        access == SDL_TEXTUREACCESS_STREAMING &&
+        SDL_LockTexture(uploaded, nullptr, &locked, &lockedPitch) == 0) {
+        const int converted =
+            SDL_ConvertPixels(image.width, image.height, SDL_PIXELFORMAT_RGBA32, image.pixels.data(), pitch,
+                              SDL_PIXELFORMAT_ARGB8888, locked, lockedPitch);
+        SDL_UnlockTexture(uploaded);
+        return converted == 0;
+    }
+    constexpr int STRIP_ROWS = 64;
+    std::vector<uint8_t> strip(static_cast<size_t>(pitch) * std::min(STRIP_ROWS, image.height));
+    for (int top = 0; top < image.height; top += STRIP_ROWS) {
+        const int rows = std::min(STRIP_ROWS, image.height - top);
+        if (SDL_ConvertPixels(image.width, rows, SDL_PIXELFORMAT_RGBA32,
+                              image.pixels.data() + static_cast<size_t>(top) * pitch, pitch,
+                              SDL_PIXELFORMAT_ARGB8888, strip.data(), pitch) != 0) {
+            return false;
+        }
+        const SDL_Rect part{0, top, image.width, rows};
+        if (SDL_UpdateTexture(uploaded, &part, strip.data(), pitch) != 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
 SdlBackendTexture* SdlRenderer::backendFor(const Texture& texture) {
     auto* backend = static_cast<SdlBackendTexture*>(texture.getBackendTexture(this));
     if (backend && backend->belongsTo(_alive)) {
@@ -390,15 +423,11 @@ SdlBackendTexture* SdlRenderer::backendFor(const Texture& texture) {
         log::write(log::Level::Error, "render", std::string("cannot create a texture: ") + SDL_GetError());
         return nullptr;
     }
-    std::vector<uint8_t> converted(image.pixels.size());
-    const int pitch = image.width * 4;
-    if (SDL_ConvertPixels(image.width, image.height, SDL_PIXELFORMAT_RGBA32, image.pixels.data(), pitch,
-                          SDL_PIXELFORMAT_ARGB8888, converted.data(), pitch) != 0) {
+    if (!uploadConverted(uploaded, image)) {
         log::write(log::Level::Error, "render", std::string("cannot convert a texture: ") + SDL_GetError());
         SDL_DestroyTexture(uploaded);
         return nullptr;
     }
-    SDL_UpdateTexture(uploaded, nullptr, converted.data(), pitch);
     auto owned = std::make_unique<SdlBackendTexture>(uploaded, _alive);
     backend = owned.get();
     texture.setBackendTexture(this, std::move(owned));

@@ -84,6 +84,8 @@ class SdlRenderer : public Renderer {
     bool isOutside(float minX, float minY, float maxX, float maxY) const;
     bool isOutside(const AffineTransform& toPixels, const Rect& local) const;
     SdlBackendTexture* backendFor(const Texture& texture);
+    // Fills `uploaded` (of the image's size) with the image's pixels in the output's layout.
+    static bool uploadConverted(SDL_Texture* uploaded, const RgbaImage& image);
     // An upright, unmirrored copy of `src` over `dst` (output pixels).
     void drawStraight(const Texture& texture, SdlBackendTexture& backend, const SDL_Rect& src,
                       const SDL_FRect& dst, const Color4B& tint);
