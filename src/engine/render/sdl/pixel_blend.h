@@ -13,4 +13,10 @@ namespace engine::render {
 void blendPixelsOver(const uint32_t* source, size_t sourceStride, uint32_t* target, size_t targetStride,
                      int width, int height);
 
+// The same, with each channel of every source pixel first multiplied by that channel of `tint` (ARGB)
+// over 255, rounded down: what blending a copy of the source tinted that way gives, to the bit,
+// without the copy.
+void blendTintedPixelsOver(const uint32_t* source, size_t sourceStride, uint32_t* target, size_t targetStride,
+                           int width, int height, uint32_t tint);
+
 }  // namespace engine::render
