@@ -75,8 +75,8 @@ TEST(PixelBlend, ATintedBlendEqualsTheBlendOfATintedCopy) {
         source[i] = (alpha << 24) | (random() & 0xffffff);
         background[i] = random();
     }
-    for (uint32_t tint : {0xff000000u, 0x00ffffffu, 0x55ffffffu, 0xffffffffu, 0xff80c040u, 0x01020304u,
-                          0xfe7f01ffu}) {
+    for (uint32_t tint :
+         {0xff000000u, 0x00ffffffu, 0x55ffffffu, 0xffffffffu, 0xff80c040u, 0x01020304u, 0xfe7f01ffu}) {
         std::vector<uint32_t> copy(source.size());
         for (size_t i = 0; i < source.size(); ++i) {
             uint32_t pixel = 0;
