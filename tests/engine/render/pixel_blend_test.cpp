@@ -10,6 +10,18 @@
 namespace engine::render {
 namespace {
 
+// Runs `check` with the blends taking four pixels at a time and, where the processor can, eight.
+template <typename Check>
+void atEveryWidth(Check check) {
+    const bool eight = blendEightAtATime();
+    for (bool wide : {false, eight}) {
+        SCOPED_TRACE(wide ? "eight pixels at a time" : "four pixels at a time");
+        blendEightAtATime() = wide;
+        check();
+    }
+    blendEightAtATime() = eight;
+}
+
 // The blend matches SDL's own blitter for ARGB pixels with alpha to the bit: every alpha over a
 // spread of colours, the transparent and opaque shortcuts, rows whose length is no multiple of the
 // pixels done at a time, and strides wider than the rows.
@@ -46,19 +58,23 @@ TEST(PixelBlend, MatchesSdlsBlitterToTheBit) {
     SDL_FreeSurface(from);
     SDL_FreeSurface(to);
 
-    blendPixelsOver(source.data(), SOURCE_STRIDE, target.data(), TARGET_STRIDE, WIDTH, HEIGHT);
-    int wrong = 0;
-    for (int y = 0; y < HEIGHT; ++y) {
-        for (int x = 0; x < TARGET_STRIDE; ++x) {
-            size_t i = static_cast<size_t>(y) * TARGET_STRIDE + x;
-            if (target[i] != expected[i] && ++wrong <= 5) {
-                ADD_FAILURE() << "pixel " << x << "," << y << ": " << std::hex << target[i] << " instead of "
-                              << expected[i] << " (source "
-                              << source[static_cast<size_t>(y) * SOURCE_STRIDE + x] << ")";
+    const std::vector<uint32_t> background = target;
+    atEveryWidth([&] {
+        target = background;
+        blendPixelsOver(source.data(), SOURCE_STRIDE, target.data(), TARGET_STRIDE, WIDTH, HEIGHT);
+        int wrong = 0;
+        for (int y = 0; y < HEIGHT; ++y) {
+            for (int x = 0; x < TARGET_STRIDE; ++x) {
+                size_t i = static_cast<size_t>(y) * TARGET_STRIDE + x;
+                if (target[i] != expected[i] && ++wrong <= 5) {
+                    ADD_FAILURE() << "pixel " << x << "," << y << ": " << std::hex << target[i]
+                                  << " instead of " << expected[i] << " (source "
+                                  << source[static_cast<size_t>(y) * SOURCE_STRIDE + x] << ")";
+                }
             }
         }
-    }
-    EXPECT_EQ(wrong, 0);
+        EXPECT_EQ(wrong, 0);
+    });
 }
 
 // Blending with a tint gives what blending a copy tinted channel by channel (c * t / 255, rounded
@@ -87,9 +103,11 @@ TEST(PixelBlend, ATintedBlendEqualsTheBlendOfATintedCopy) {
         }
         std::vector<uint32_t> expected = background;
         blendPixelsOver(copy.data(), STRIDE, expected.data(), STRIDE, WIDTH, HEIGHT);
-        std::vector<uint32_t> target = background;
-        blendTintedPixelsOver(source.data(), STRIDE, target.data(), STRIDE, WIDTH, HEIGHT, tint);
-        EXPECT_EQ(target, expected) << std::hex << "tint " << tint;
+        atEveryWidth([&] {
+            std::vector<uint32_t> target = background;
+            blendTintedPixelsOver(source.data(), STRIDE, target.data(), STRIDE, WIDTH, HEIGHT, tint);
+            EXPECT_EQ(target, expected) << std::hex << "tint " << tint;
+        });
     }
 }
 

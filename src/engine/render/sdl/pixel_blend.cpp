@@ -6,6 +6,13 @@
 #include <emmintrin.h>
 #endif
 
+// Eight pixels at a time where the processor has AVX2, chosen when the program runs; the same
+// arithmetic as the four at a time below, lane for lane.
+#if defined(__x86_64__) && defined(__GNUC__)
+#define COINKEEP_BLEND_AVX2 1
+#include <immintrin.h>
+#endif
+
 namespace engine::render {
 
 namespace {
@@ -126,6 +133,80 @@ void blendRowTinted(const uint32_t* source, uint32_t* target, int width, uint32_
 
 #endif
 
+#if defined(COINKEEP_BLEND_AVX2)
+
+__attribute__((target("avx2"))) __m256i blendWide8(__m256i s, __m256i t, __m256i alphaLanes) {
+    const __m256i all = _mm256_set1_epi16(0xff);
+    __m256i alpha =
+        _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(s, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
+    __m256i weight =
+        _mm256_or_si256(_mm256_andnot_si256(alphaLanes, alpha), _mm256_and_si256(alphaLanes, all));
+    __m256i keep = _mm256_xor_si256(alpha, all);
+    return _mm256_add_epi16(_mm256_srli_epi16(_mm256_mullo_epi16(s, weight), 8),
+                            _mm256_srli_epi16(_mm256_mullo_epi16(t, keep), 8));
+}
+
+// Eight source pixels blended over the eight target pixels at `target`. Unpacking and packing work
+// within each half of the register, so the pixels come back in their order.
+__attribute__((target("avx2"))) void blendEight(__m256i s, uint32_t* target) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i full = _mm256_set1_epi32(static_cast<int>(0xff000000u));
+    const __m256i alphaLanes = _mm256_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0, -1, 0, 0, 0, -1, 0, 0, 0);
+    const __m256i sourceAlpha = _mm256_and_si256(s, full);
+    const __m256i transparent = _mm256_cmpeq_epi32(sourceAlpha, zero);
+    const __m256i opaque = _mm256_cmpeq_epi32(sourceAlpha, full);
+    if (_mm256_movemask_epi8(transparent) == -1) {
+        return;
+    }
+    auto* at = reinterpret_cast<__m256i*>(target);
+    if (_mm256_movemask_epi8(opaque) == -1) {
+        _mm256_storeu_si256(at, s);
+        return;
+    }
+    const __m256i t = _mm256_loadu_si256(at);
+    const __m256i low = blendWide8(_mm256_unpacklo_epi8(s, zero), _mm256_unpacklo_epi8(t, zero), alphaLanes);
+    const __m256i high = blendWide8(_mm256_unpackhi_epi8(s, zero), _mm256_unpackhi_epi8(t, zero), alphaLanes);
+    __m256i out = _mm256_packus_epi16(low, high);
+    out = _mm256_or_si256(_mm256_and_si256(opaque, s), _mm256_andnot_si256(opaque, out));
+    out = _mm256_or_si256(_mm256_and_si256(transparent, t), _mm256_andnot_si256(transparent, out));
+    _mm256_storeu_si256(at, out);
+}
+
+__attribute__((target("avx2"))) void blendRowAvx2(const uint32_t* source, uint32_t* target, int width) {
+    int i = 0;
+    for (; i + 8 <= width; i += 8) {
+        blendEight(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(source + i)), target + i);
+    }
+    blendRow(source + i, target + i, width - i);
+}
+
+__attribute__((target("avx2"))) __m256i tintWide8(__m256i wide, __m256i tintLanes) {
+    const __m256i product = _mm256_mullo_epi16(wide, tintLanes);
+    return _mm256_srli_epi16(
+        _mm256_add_epi16(_mm256_add_epi16(product, _mm256_set1_epi16(1)), _mm256_srli_epi16(product, 8)), 8);
+}
+
+__attribute__((target("avx2"))) void blendRowTintedAvx2(const uint32_t* source, uint32_t* target, int width,
+                                                        uint32_t tint) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i tintLanes = _mm256_unpacklo_epi8(_mm256_set1_epi32(static_cast<int>(tint)), zero);
+    int i = 0;
+    for (; i + 8 <= width; i += 8) {
+        const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(source + i));
+        blendEight(_mm256_packus_epi16(tintWide8(_mm256_unpacklo_epi8(s, zero), tintLanes),
+                                       tintWide8(_mm256_unpackhi_epi8(s, zero), tintLanes)),
+                   target + i);
+    }
+    blendRowTinted(source + i, target + i, width - i, tint);
+}
+
+bool hasAvx2() {
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+}
+
+#endif
+
 // Rows of a picture and of the output lie a stride apart, too far for the processor to guess them
 // from a short row: the rows a little ahead are asked for while each row is blended by `blendOne`.
 template <typename BlendOne>
@@ -151,14 +232,38 @@ void blendRows(const uint32_t* source, size_t sourceStride, uint32_t* target, si
 
 }  // namespace
 
+bool& blendEightAtATime() {
+#if defined(COINKEEP_BLEND_AVX2)
+    static bool enabled = hasAvx2();
+#else
+    static bool enabled = false;
+#endif
+    return enabled;
+}
+
 void blendPixelsOver(const uint32_t* source, size_t sourceStride, uint32_t* target, size_t targetStride,
                      int width, int height) {
+#if defined(COINKEEP_BLEND_AVX2)
+    if (blendEightAtATime()) {
+        blendRows(source, sourceStride, target, targetStride, width, height,
+                  [width](const uint32_t* from, uint32_t* to) { blendRowAvx2(from, to, width); });
+        return;
+    }
+#endif
     blendRows(source, sourceStride, target, targetStride, width, height,
               [width](const uint32_t* from, uint32_t* to) { blendRow(from, to, width); });
 }
 
 void blendTintedPixelsOver(const uint32_t* source, size_t sourceStride, uint32_t* target, size_t targetStride,
                            int width, int height, uint32_t tint) {
+#if defined(COINKEEP_BLEND_AVX2)
+    if (blendEightAtATime()) {
+        blendRows(
+            source, sourceStride, target, targetStride, width, height,
+            [width, tint](const uint32_t* from, uint32_t* to) { blendRowTintedAvx2(from, to, width, tint); });
+        return;
+    }
+#endif
     blendRows(source, sourceStride, target, targetStride, width, height,
               [width, tint](const uint32_t* from, uint32_t* to) { blendRowTinted(from, to, width, tint); });
 }

@@ -5,6 +5,10 @@
 
 namespace engine::render {
 
+// Whether the blends below take eight pixels at a time (where the processor has AVX2, the default
+// there) rather than four; the pixels are the same either way. Tests switch it to check both.
+bool& blendEightAtATime();
+
 // Draws `height` rows of `width` pixels of `source` over `target`, both 32-bit ARGB (alpha in the top
 // byte), by the source's alpha, to the same bit as the software renderer's own blitter for such
 // pixels: a transparent pixel leaves the target, an opaque one replaces it, and otherwise each colour
