@@ -135,7 +135,8 @@ void blendRowTinted(const uint32_t* source, uint32_t* target, int width, uint32_
 
 #if defined(COINKEEP_BLEND_AVX2)
 
-__attribute__((target("avx2"))) __m256i blendWide8(__m256i s, __m256i t, __m256i alphaLanes) {
+__attribute__((target("avx2"), always_inline)) inline __m256i blendWide8(__m256i s, __m256i t,
+                                                                         __m256i alphaLanes) {
     const __m256i all = _mm256_set1_epi16(0xff);
     __m256i alpha =
         _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(s, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
@@ -148,7 +149,7 @@ __attribute__((target("avx2"))) __m256i blendWide8(__m256i s, __m256i t, __m256i
 
 // Eight source pixels blended over the eight target pixels at `target`. Unpacking and packing work
 // within each half of the register, so the pixels come back in their order.
-__attribute__((target("avx2"))) void blendEight(__m256i s, uint32_t* target) {
+__attribute__((target("avx2"), always_inline)) inline void blendEight(__m256i s, uint32_t* target) {
     const __m256i zero = _mm256_setzero_si256();
     const __m256i full = _mm256_set1_epi32(static_cast<int>(0xff000000u));
     const __m256i alphaLanes = _mm256_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0, -1, 0, 0, 0, -1, 0, 0, 0);
@@ -180,7 +181,7 @@ __attribute__((target("avx2"))) void blendRowAvx2(const uint32_t* source, uint32
     blendRow(source + i, target + i, width - i);
 }
 
-__attribute__((target("avx2"))) __m256i tintWide8(__m256i wide, __m256i tintLanes) {
+__attribute__((target("avx2"), always_inline)) inline __m256i tintWide8(__m256i wide, __m256i tintLanes) {
     const __m256i product = _mm256_mullo_epi16(wide, tintLanes);
     return _mm256_srli_epi16(
         _mm256_add_epi16(_mm256_add_epi16(product, _mm256_set1_epi16(1)), _mm256_srli_epi16(product, 8)), 8);
