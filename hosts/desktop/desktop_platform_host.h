@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/base/clock.h"
+#include "engine/platform/file_io.h"
 #include "services/platform_host.h"
 
 namespace desktop {
@@ -63,7 +64,7 @@ class DesktopPlatformHost : public PlatformHost {
     const std::vector<Notification>& getNotifications() const { return _notifications; }
 
     // notifications.json is read only up to this size; a larger file starts an empty list.
-    static constexpr size_t MAX_NOTIFICATIONS_BYTES = 1024 * 1024;
+    static constexpr size_t MAX_NOTIFICATIONS_BYTES = engine::platform::MAX_GAME_FILE_BYTES;
     // Reads the text of notifications.json: a list of {"id", "text", "at"} objects; items of another
     // shape are skipped. False with a reason when the text is no such list (or nested too deep).
     static bool parseNotifications(std::string_view text, std::vector<Notification>& out, std::string& error);

@@ -14,7 +14,7 @@ namespace desktop {
 class DesktopPlatformHost;
 
 // What a window shows over the game while the simulated host covers it: the rewarded video's countdown
-// and the interstitial, each a dimmed screen with a line of text.
+// and the interstitial, each a dimmed screen with a line of text in the game's language.
 class HostOverlay {
   public:
     HostOverlay();
@@ -25,6 +25,7 @@ class HostOverlay {
 
   private:
     engine::RefPtr<engine::Label> _label;
+    bool _labelChinese = false;
 };
 
 }  // namespace desktop

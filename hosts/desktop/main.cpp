@@ -23,7 +23,6 @@
 #include "desktop/window_presenter.h"
 #include "engine/base/log.h"
 #include "engine/base/missing_assets.h"
-#include "engine/platform/file_io.h"
 #include "engine/render/sdl/sdl_renderer.h"
 #include "engine/scene/director.h"
 #include "state/data_manager.h"
@@ -154,9 +153,6 @@ int main(int argc, char** argv) {
     if (!lock.acquire(options.dataDir, error)) {
         std::cerr << "coinkeep: " << error << '\n';
         return lock.heldElsewhere() ? EXIT_DATA_IN_USE : 1;
-    }
-    if (int removed = engine::platform::removeLeftTemporaries(options.dataDir); removed > 0) {
-        engine::log::info("removed %d temporary files left by a run that was stopped", removed);
     }
     desktop::catchStopSignals();
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");

@@ -19,7 +19,6 @@
 #include "services/native_code_launcher.h"
 #include "services/translate_manager.h"
 #include "state/data_manager.h"
-#include "state/utils.h"
 #include "state/medal_manager.h"
 #include "state/utils.h"
 #include "story/scenario.h"

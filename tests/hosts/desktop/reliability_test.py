@@ -2,6 +2,7 @@
 game on the same data directory, links and pipes planted where the game writes, stop signals, clock
 extremes and failures that must end with a non-zero status and a reason."""
 
+import json
 import os
 import plistlib
 import resource
@@ -252,6 +253,159 @@ class Failures(Run):
         self.assertEqual(run.returncode, 1, run.stderr)
         self.assertIn("the game could not be saved", run.stderr)
         self.assertEqual(self.saved(), before)
+
+
+# Coins of the files planted where the game must not take them from: far more than any run earns.
+PLANTED_COINS = 10**15
+
+
+class SaveNeighbours(Run):
+    """The files beside the save: backups, imports, the picture cache, the settings, and what a run
+    that was stopped leaves among them."""
+
+    def save_with(self, coins, **fields):
+        with open(os.path.join(FIXTURES, "rich_ja.plist"), "rb") as f:
+            save = plistlib.load(f)
+        save["_coinNum"] = str(coins)
+        save.update(fields)
+        return plistlib.dumps(save)
+
+    def put(self, path, data):
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "wb") as f:
+            f.write(data)
+
+    def coins_of_dump(self, stdout):
+        dumps = [line for line in stdout.splitlines() if line.startswith("{")]
+        self.assertTrue(dumps, stdout)
+        return int(json.loads(dumps[-1])["_coinNum"])
+
+    def transfer(self, option, path, *extra, data=None):
+        return subprocess.run([BINARY, "--data-dir", data or self.data, option, path, *extra],
+                              capture_output=True, text=True, env=ENV, timeout=60)
+
+    def test_save_neighbours_a_linked_backups_folder_is_never_followed(self):
+        elsewhere = os.path.join(self.work, "elsewhere")
+        os.makedirs(elsewhere)
+        planted = {f"data-{START - 3600 * i}.plist": self.save_with(PLANTED_COINS) for i in range(20)}
+        for name, data in planted.items():
+            self.put(os.path.join(elsewhere, name), data)
+        os.symlink(elsewhere, os.path.join(self.data, "backups"))
+        self.put(os.path.join(self.data, "data.plist"), b"not a save")
+        # Long enough for backups to be due again and again, each followed by a pruning.
+        run = self.run_game("wait 1\ndump\n" + "sleep 43200\nwait 1\nbackground\nforeground\n" * 12 + "quit\n")
+        self.assertEqual(run.returncode, 0, run.stderr)
+        self.assertLess(self.coins_of_dump(run.stdout), PLANTED_COINS, "restored from a file behind the link")
+        self.assertIn("is a link, not a folder of the game's", run.stderr)
+        self.assertEqual(sorted(os.listdir(elsewhere)), sorted(planted))
+        for name, data in planted.items():
+            with open(os.path.join(elsewhere, name), "rb") as f:
+                self.assertEqual(f.read(), data, name)
+
+    def test_save_neighbours_a_backup_dated_far_ahead_never_wins_a_restore(self):
+        self.put(os.path.join(self.data, "data.plist"), self.save_with(222))
+        self.assertEqual(self.run_game("wait 1\nquit\n").returncode, 0)
+        # One run under a clock ten years ahead leaves its backup.
+        self.put(os.path.join(self.data, "data.plist"), self.save_with(PLANTED_COINS))
+        ahead = self.run_game("wait 1\nquit\n", "--now", str(START + 10 * 365 * 86400))
+        self.assertEqual(ahead.returncode, 0, ahead.stderr)
+        self.put(os.path.join(self.data, "data.plist"), b"not a save")
+        run = self.run_game("wait 1\ndump\nquit\n", "--now", str(START + 700))
+        self.assertEqual(run.returncode, 0, run.stderr)
+        self.assertLess(self.coins_of_dump(run.stdout), PLANTED_COINS, run.stderr)
+        self.assertIn("is dated after now", run.stderr)
+
+    def test_save_neighbours_two_imports_in_one_second_keep_the_original_save(self):
+        original = self.save_with(111)
+        self.put(os.path.join(self.data, "data.plist"), original)
+        for coins in (222, 333):
+            candidate = os.path.join(self.work, f"in-{coins}.plist")
+            self.put(candidate, self.save_with(coins))
+            done = self.transfer("--import-save", candidate, "--now", str(START + 10))
+            self.assertEqual(done.returncode, 0, done.stderr)
+        # Later saves do not remove it either.
+        run = self.run_game("wait 1\n" + "sleep 86400\nwait 1\nbackground\nforeground\n" * 10 + "quit\n")
+        self.assertEqual(run.returncode, 0, run.stderr)
+        kept = []
+        backups = os.path.join(self.data, "backups")
+        for name in os.listdir(backups):
+            with open(os.path.join(backups, name), "rb") as f:
+                kept.append(plistlib.load(f)["_coinNum"])
+        self.assertIn("111", kept)
+        self.assertIn("222", kept)
+
+    def test_save_neighbours_every_file_read_is_capped_before_it_is_parsed(self):
+        padding = {"_padding": "x" * (30 * 1024 * 1024)}
+        self.put(os.path.join(self.data, "data.plist"), self.save_with(222))
+        self.assertEqual(self.run_game("wait 1\nquit\n").returncode, 0)
+        # A settings file, a newer backup and an import of 30 MB each.
+        self.put(os.path.join(self.data, "settings.plist"),
+                 plistlib.dumps({"sound": 0, "se": 0, "_padding": padding["_padding"]}))
+        self.put(os.path.join(self.data, "backups", f"data-{START + 600}.plist"),
+                 self.save_with(PLANTED_COINS, **padding))
+        self.put(os.path.join(self.data, "data.plist"), b"not a save")
+        run = self.run_game("wait 1\ndump\nquit\n", "--now", str(START + 1200))
+        self.assertEqual(run.returncode, 0, run.stderr)
+        self.assertIn("settings.plist: file of", run.stderr)
+        self.assertIn(f"data-{START + 600}.plist: file of", run.stderr)
+        self.assertLess(self.coins_of_dump(run.stdout), PLANTED_COINS)
+        big = os.path.join(self.work, "big.plist")
+        self.put(big, self.save_with(999, **padding))
+        before = open(os.path.join(self.data, "data.plist"), "rb").read()
+        done = self.transfer("--import-save", big)
+        self.assertEqual(done.returncode, 1, done.stderr)
+        self.assertIn("larger than the limit of 1048576", done.stderr)
+        self.assertEqual(open(os.path.join(self.data, "data.plist"), "rb").read(), before)
+
+    def test_save_neighbours_a_run_past_the_last_time_exports_an_importable_save(self):
+        self.playing_save()
+        run = self.run_game("wait 60\nquit\n", "--now", str(LATEST_TIME - 10))
+        self.assertEqual(run.returncode, 0, run.stderr)
+        for key, value in self.saved().items():
+            if key.endswith("Time"):
+                self.assertLessEqual(value, LATEST_TIME, key)
+        exported = os.path.join(self.work, "exported.plist")
+        self.assertEqual(self.transfer("--export-save", exported).returncode, 0)
+        other = os.path.join(self.work, "other")
+        done = self.transfer("--import-save", exported, "--now", str(LATEST_TIME), data=other)
+        self.assertEqual(done.returncode, 0, done.stderr)
+
+    def test_save_neighbours_temporaries_left_in_the_subfolders_go_at_start(self):
+        self.playing_save()
+        left = [os.path.join(self.data, "backups", "data-1767225600.plist.tmp-4321-7-123456"),
+                os.path.join(self.data, "tazuad", "banner.png.tmp-4321-8-654321")]
+        for path in left:
+            self.put(path, b"half a file")
+        kept = os.path.join(self.data, "tazuad", "banner.png")
+        self.put(kept, b"not a temporary")
+        run = self.run_game("wait 1\nquit\n")
+        self.assertEqual(run.returncode, 0, run.stderr)
+        for path in left:
+            self.assertFalse(os.path.exists(path), path)
+        self.assertTrue(os.path.exists(kept))
+
+    def test_save_neighbours_killed_imports_leave_no_copy_outside_the_data_directory(self):
+        self.playing_save()
+        scratch = os.path.join(self.work, "tmp")
+        os.makedirs(scratch)
+        candidate = os.path.join(self.work, "in.plist")
+        self.put(candidate, self.save_with(222))
+        env = dict(ENV, TMPDIR=scratch)
+        # An import takes some 20 ms: kills spread over that time catch one in ten in the middle of its check.
+        for attempt in range(100):
+            process = subprocess.Popen([BINARY, "--data-dir", self.data, "--import-save", candidate, "--now",
+                                        str(START + attempt)], stdout=subprocess.DEVNULL,
+                                       stderr=subprocess.DEVNULL, env=env)
+            time.sleep(0.002 + (attempt % 25) * 0.001)
+            process.kill()
+            process.wait()
+        self.assertEqual(os.listdir(scratch), [])
+        # What the killed imports left in the data directory goes at the next start, and the save reads.
+        run = self.run_game("wait 1\ndump\nquit\n")
+        self.assertEqual(run.returncode, 0, run.stderr)
+        for folder in (self.data, os.path.join(self.data, "backups")):
+            self.assertEqual([n for n in os.listdir(folder) if ".tmp-" in n], [], folder)
+        self.assertGreater(self.coins_of_dump(run.stdout), 0)
 
 
 if __name__ == "__main__":

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -9,6 +10,7 @@
 #include "castle_world.h"
 #include "characters/visitor.h"
 #include "engine/nodes/scale9_sprite.h"
+#include "engine/nodes/sprite.h"
 #include "engine/nodes/ui/scroll_view.h"
 #include "engine/scene/director.h"
 #include "engine/scene/scene.h"
@@ -105,9 +107,11 @@ class TextFitTest : public CastleTest {
     // tap value at the top of its rise against the header (the values may cross one another).
     std::vector<std::string> castleFaults() {
         run(0.1);
+        size_t mostValues = 0;
         for (int i = 0; i < Game::COMBO_BONUS_EVERY; ++i) {
             tapCastle();
             run(i + 1 == Game::COMBO_BONUS_EVERY ? 0.45 : 0.05);
+            mostValues = std::max(mostValues, textsOf(Game::TAG_TAP_POINT).size());
         }
         std::vector<PlacedText> texts = textsOf(Game::TAG_HEADER);
         const size_t headerTexts = texts.size();
@@ -118,11 +122,53 @@ class TextFitTest : public CastleTest {
         if (values.empty()) {
             faults.push_back("no tap value shown");
         }
+        // Quick taps show one value at a time, never a stack of outlined copies.
+        if (mostValues > 1) {
+            faults.push_back(std::to_string(mostValues) + " tap values stacked");
+        }
         for (const PlacedText& value : values) {
             std::vector<PlacedText> against(texts.begin(), texts.begin() + static_cast<long>(headerTexts));
             against.push_back(value);
             for (const std::string& fault : layoutFaults(against, screen())) {
                 faults.push_back("tap value: " + fault);
+            }
+            // The combo's count, caption and bonus ribbon are drawn over the value.
+            for (const std::string& fault :
+                 marksOver({value}, marksOf(game->getChildByTag(Game::TAG_COMBO)))) {
+                faults.push_back("tap value: " + fault);
+            }
+        }
+        return faults;
+    }
+
+    // The pictures (not texts) directly under `parent`, as the boxes they cover on the screen.
+    static std::vector<engine::Rect> marksOf(const engine::Node* parent) {
+        std::vector<engine::Rect> marks;
+        if (!parent) {
+            return marks;
+        }
+        for (const engine::Node* child : parent->getChildren()) {
+            if (dynamic_cast<const engine::Sprite*>(child) && child->isVisible()) {
+                const engine::Size size = child->getContentSize();
+                marks.push_back(child->getNodeToWorldTransform().applyToRect(
+                    engine::Rect(0, 0, size.width, size.height)));
+            }
+        }
+        return marks;
+    }
+    // Every text that a mark covers by more than a point each way.
+    static std::vector<std::string> marksOver(const std::vector<PlacedText>& texts,
+                                              const std::vector<engine::Rect>& marks) {
+        std::vector<std::string> faults;
+        for (const PlacedText& text : texts) {
+            for (const engine::Rect& mark : marks) {
+                const float across = std::min(text.box.getMaxX(), mark.getMaxX()) -
+                                     std::max(text.box.getMinX(), mark.getMinX());
+                const float up = std::min(text.box.getMaxY(), mark.getMaxY()) -
+                                 std::max(text.box.getMinY(), mark.getMinY());
+                if (across > 1 && up > 1) {
+                    faults.push_back(text_layout::describe(text) + " lies under a mark");
+                }
             }
         }
         return faults;
@@ -141,8 +187,22 @@ class TextFitTest : public CastleTest {
             }
         }
         const engine::Vec2 corner = list->convertToWorldSpace(engine::Vec2());
-        return layoutFaults(
+        std::vector<std::string> faults = layoutFaults(
             texts, engine::Rect(screen().getMinX(), corner.y, screen().size.width, Game::LIST_HEIGHT));
+        // The monster counts form one column of one size, whatever their digits.
+        float countHeight = 0;
+        for (const PlacedText& text : texts) {
+            if (text.label->getKind() != engine::Label::Kind::CharMap) {
+                continue;
+            }
+            if (countHeight == 0) {
+                countHeight = text.box.size.height;
+            } else if (std::abs(text.box.size.height - countHeight) > 0.5f) {
+                faults.push_back(text_layout::describe(text) + " is not as high as the first count (" +
+                                 std::to_string(countHeight) + ")");
+            }
+        }
+        return faults;
     }
 
     // The window of the first area and of the first one still closed, once it has popped up.
@@ -159,8 +219,9 @@ class TextFitTest : public CastleTest {
             run(0.6);
             const std::vector<PlacedText> texts = textsOf(Game::TAG_WINDOW);
             // The count line sits 40 above the price's baseline while a 32-point line box is up to 47
-            // high: their boxes share LINE_BOX_SLACK.
-            std::vector<std::string> found = layoutFaults(texts, screen(), LINE_BOX_SLACK);
+            // high: their boxes share LINE_BOX_SLACK. Every text stays inside the frame.
+            std::vector<std::string> found =
+                windowFaults(game->getChildByTag(Game::TAG_WINDOW), LINE_BOX_SLACK);
             for (const PlacedText& text : texts) {
                 if (text.box.intersectsRect(button)) {
                     found.push_back(text_layout::describe(text) + " reaches into the action button");
@@ -192,9 +253,30 @@ class TextFitTest : public CastleTest {
             faults.push_back(std::string("no text on the ") + which + " cut-in");
         }
         const float portraitLeft = cutIn->convertToWorldSpace(engine::Vec2(PORTRAIT_LEFT, 0)).x;
+        const float bandBottom = cutIn->convertToWorldSpace(engine::Vec2(0, BAND_BOTTOM)).y;
+        const float bandTop = cutIn->convertToWorldSpace(engine::Vec2(0, BAND_TOP)).y;
         for (const PlacedText& text : texts) {
+            const std::string what = which + (": " + text_layout::describe(text));
             if (text.box.getMaxX() > portraitLeft) {
-                faults.push_back(which + (": " + text_layout::describe(text)) + " covers the portrait");
+                faults.push_back(what + " covers the portrait");
+            }
+            if (text.box.getMinY() < bandBottom + BAND_MARGIN || text.box.getMaxY() > bandTop - BAND_MARGIN) {
+                faults.push_back(what + " reaches the band's edge");
+            }
+            if (std::abs(text.box.getMidY() - (bandBottom + bandTop) / 2) > BAND_MARGIN) {
+                faults.push_back(what + " is not centred on the band");
+            }
+            const float shown = text.label->getFontSize() * text.label->getFitScale();
+            if (shown < MIN_CUT_IN_SIZE) {
+                faults.push_back(what + " reads at " + std::to_string(shown) + " points");
+            }
+            // An amount is never broken across lines: no line starts inside a number.
+            const std::string& lines = text.label->getString();
+            for (size_t at = lines.find('\n'); at != std::string::npos; at = lines.find('\n', at + 1)) {
+                const char next = at + 1 < lines.size() ? lines[at + 1] : ' ';
+                if (next == ',' || (next >= '0' && next <= '9')) {
+                    faults.push_back(what + " breaks a number");
+                }
             }
         }
         return faults;
@@ -227,7 +309,7 @@ class TextFitTest : public CastleTest {
         if (!devil) {
             return {"no devil"};
         }
-        devil->onTouchEnded(nullptr, nullptr);
+        devil->tap();
         runToTheShownCutIn(2);
         return cutInFaults("reward");
     }
@@ -238,8 +320,14 @@ class TextFitTest : public CastleTest {
         return layoutFaults(textsOf(Modal::TAG), screen());
     }
 
-    // Where the portrait's ring (and the marks beside it) begins in a cut-in's picture.
+    // Where the portrait's ring (and the marks beside it) begins in a cut-in's picture, where its
+    // coloured band runs (from the picture's bottom), how far a text keeps from the band's edges and
+    // the least size it may be drawn at.
     static constexpr float PORTRAIT_LEFT = 400;
+    static constexpr float BAND_BOTTOM = 30;
+    static constexpr float BAND_TOP = 170;
+    static constexpr float BAND_MARGIN = 4;
+    static constexpr float MIN_CUT_IN_SIZE = 20;
     // How much the boxes of two lines set closer than their font's line height may share: the
     // line box reaches above and below the glyphs, so lines this close still do not touch.
     static constexpr float LINE_BOX_SLACK = 8;

@@ -37,7 +37,8 @@ bool CastleWindow::init() {
     const engine::Vec2 c = centre();
     addFrame(c, 550, 550);
     addCloseButton();
-    addPrice(_castle < 1 ? translate->getString("none") : Utils::coinText(data->getFormatCastleUnlockCoin(_castle)));
+    addPrice(_castle < 1 ? translate->getString("none")
+                         : Utils::coinText(data->getFormatCastleUnlockCoin(_castle)));
     addPicture("sen.png", c + engine::Vec2(0, 100));
     addText(data->getCastleName(_castle), c + engine::Vec2(0, 125));
     addPicture(largePicture(_castle), c + engine::Vec2(0, 150), engine::Vec2(0.5f, 0),
