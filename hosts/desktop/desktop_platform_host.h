@@ -12,7 +12,8 @@
 namespace desktop {
 
 // The phone's host activity, stood in for on the desktop. Every call is appended to DIR/host.log as
-// one JSON object a line ({"time":UNIX,"call":NAME,"args":[...]}); the pending local notifications
+// one JSON object a line ({"time":UNIX,"call":NAME,"args":[...]}), rotated at a bound (Config::
+// maxLogBytes) into host.log.1; the pending local notifications
 // are kept in DIR/notifications.json; a rewarded video is simulated and completes after a fixed
 // time of game time, on the main thread, from `update`; a share copies the picture and the text
 // under DIR/shares/.
@@ -27,7 +28,14 @@ class DesktopPlatformHost : public PlatformHost {
         double interstitialSeconds = 0;
         // Opens an http(s) address for real (window runs); empty: only recorded.
         std::function<void(const std::string&)> urlOpener;
+        // host.log grows to about this size; then it becomes host.log.1 (replacing the older one) and
+        // a new host.log starts, so the records never take more than twice this.
+        size_t maxLogBytes = MAX_LOG_BYTES;
     };
+
+    static constexpr size_t MAX_LOG_BYTES = 1024 * 1024;
+    static constexpr const char* LOG_FILE_NAME = "host.log";
+    static constexpr const char* OLD_LOG_FILE_NAME = "host.log.1";
 
     DesktopPlatformHost(Config config, const engine::Clock& clock);
 
@@ -82,6 +90,8 @@ class DesktopPlatformHost : public PlatformHost {
     double _interstitialLeft = -1;
     int _shareCount = 0;
     bool _recordFailed = false;
+    // host.log's size as this object last knew it; unknown (-1) until the first record.
+    int64_t _logBytes = -1;
 };
 
 }  // namespace desktop

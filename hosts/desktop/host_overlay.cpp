@@ -27,10 +27,32 @@ constexpr OverlayTexts CHINESE_TEXTS{"影片廣告  還有%s秒", "廣告（點�
 HostOverlay::HostOverlay() = default;
 HostOverlay::~HostOverlay() = default;
 
+void HostOverlay::drawNotice(engine::render::Renderer& renderer) {
+    const engine::Size size = engine::Director::getInstance()->getVisibleSize();
+    const engine::AffineTransform identity = engine::AffineTransform::identity();
+    // Between the header's buttons on the left and the field's right edge.
+    renderer.fillRect(identity, engine::Rect(140, size.height - 250, size.width - 270, 70),
+                      engine::Color4B(0, 0, 0, 190));
+    if (!_noticeLabel) {
+        _noticeLabel = TranslateManager::getInstance()->getLabel(_notice, 26);
+        if (!_noticeLabel) {
+            return;
+        }
+        _noticeLabel->setTextColor(engine::Color4B(255, 255, 255, 255));
+    } else {
+        _noticeLabel->setString(_notice);
+    }
+    _noticeLabel->setPosition(140 + (size.width - 270) / 2, size.height - 215);
+    _noticeLabel->visit(renderer, identity);
+}
+
 void HostOverlay::draw(engine::render::Renderer& renderer, const DesktopPlatformHost& host) {
     TranslateManager* translate = TranslateManager::getInstance();
     const bool chinese = translate->getLocale() == "zh-tw";
     const OverlayTexts& texts = chinese ? CHINESE_TEXTS : JAPANESE_TEXTS;
+    if (!_notice.empty()) {
+        drawNotice(renderer);
+    }
     std::string text;
     if (host.getVideoSecondsLeft() >= 0) {
         text = Utils::fillPlaceholders(

@@ -1,5 +1,9 @@
 #include "state/save_transfer.h"
 
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <system_error>
 
@@ -91,6 +95,22 @@ bool checkSaveFile(const std::string& path, int64_t now, PlistValue& contents, S
     return true;
 }
 
+bool checkExportTarget(const std::string& target, std::string& error) {
+    struct stat info {};
+    if (::lstat(target.c_str(), &info) != 0) {
+        return true;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        error =
+            target + (S_ISDIR(info.st_mode)   ? " is a folder, not a file name"
+                      : S_ISLNK(info.st_mode) ? " is a link: export into a new file or a regular one"
+                                              : " is not a regular file (a device or a pipe): export into "
+                                                "a new file or a regular one");
+        return false;
+    }
+    return true;
+}
+
 bool exportSave(const std::string& writablePath, const std::string& target, std::string& error) {
     const std::string savePath = writablePath + DataManager::SAVE_FILE_NAME;
     std::error_code ec;
@@ -106,8 +126,7 @@ bool exportSave(const std::string& writablePath, const std::string& target, std:
         error = savePath + " does not hold a save";
         return false;
     }
-    if (std::filesystem::is_directory(target, ec)) {
-        error = target + " is a folder, not a file name";
+    if (!checkExportTarget(target, error)) {
         return false;
     }
     return engine::platform::savePlistFile(target, contents, error);

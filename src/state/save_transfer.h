@@ -25,8 +25,12 @@ struct Summary {
 bool checkSaveFile(const std::string& path, int64_t now, engine::platform::PlistValue& contents,
                    Summary& summary, std::string& error);
 
-// Writes the save file of `writablePath` (ending in "/") to `target`, after reading it back as a
-// dictionary. Fails, writing nothing, when there is no readable save.
+// Whether an export may write `target`: a new file, or an existing regular file that it replaces. A
+// device, a pipe, a link or a folder there is refused with a reason and never replaced.
+bool checkExportTarget(const std::string& target, std::string& error);
+
+// Writes the save file of `writablePath` (ending in "/") to `target` (checkExportTarget), after reading
+// it back as a dictionary. Fails, writing nothing, when there is no readable save.
 bool exportSave(const std::string& writablePath, const std::string& target, std::string& error);
 
 // Checks `source`, keeps a copy of the current save under a name of its own that no later save or

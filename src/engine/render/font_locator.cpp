@@ -76,10 +76,17 @@ FontFace FontLocator::locate(const std::string& name) {
             reportMissingAsset("font", name);
             size_t slash = name.find_last_of('/');
             std::string stem = name.substr(slash == std::string::npos ? 0 : slash + 1);
-            face = matchSystemFont(stem.substr(0, stem.find_last_of('.')));
+            bool coversLanguage = false;
+            face = matchSystemFont(stem.substr(0, stem.find_last_of('.')), coversLanguage);
         }
     } else {
-        face = matchSystemFont(name);
+        // Fontconfig answers with some font even when none covers the language; its texts would be
+        // drawn as nothing, so that font counts as missing (the font of the language is not installed).
+        bool coversLanguage = false;
+        face = matchSystemFont(name, coversLanguage);
+        if (!coversLanguage) {
+            reportMissingAsset("font", name + " for the language " + _language);
+        }
     }
     if (face.path.empty()) {
         log::write(log::Level::Error, "render", "no font found for " + name);
@@ -88,8 +95,9 @@ FontFace FontLocator::locate(const std::string& name) {
     return face;
 }
 
-FontFace FontLocator::matchSystemFont(const std::string& family) {
+FontFace FontLocator::matchSystemFont(const std::string& family, bool& coversLanguage) {
     FontFace face;
+    coversLanguage = false;
     if (!FcInit()) {
         return face;
     }
@@ -115,6 +123,11 @@ FontFace FontLocator::matchSystemFont(const std::string& family) {
         face.path = reinterpret_cast<const char*>(file);
         if (FcPatternGetInteger(match, FC_INDEX, 0, &index) == FcResultMatch) {
             face.index = index;
+        }
+        FcLangSet* covered = nullptr;
+        if (FcPatternGetLangSet(match, FC_LANG, 0, &covered) == FcResultMatch && covered) {
+            coversLanguage = FcLangSetHasLang(covered, reinterpret_cast<const FcChar8*>(_language.c_str())) !=
+                             FcLangDifferentLang;
         }
     }
     FcPatternDestroy(match);

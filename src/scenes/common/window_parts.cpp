@@ -21,6 +21,8 @@ const engine::Color4B CAUTION_RING(255, 255, 255, 255);
 constexpr int CAUTION_RING_WIDTH = 2;
 }  // namespace
 
+const engine::Color3B REFUSAL_RED(255, 150, 140);
+
 void markCaution(engine::Label* label) {
     label->setTextColor(CAUTION_RED);
     label->enableOutline(CAUTION_RING, CAUTION_RING_WIDTH);

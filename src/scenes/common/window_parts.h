@@ -40,6 +40,9 @@ engine::Label* addKeyText(engine::Node* parent, const std::string& key, int size
                           float wrapWidth = 0,
                           engine::TextHAlignment alignment = engine::TextHAlignment::Left);
 
+// The red of a refusal or of what falls short: it reads on the frame's navy at 4.7:1.
+extern const engine::Color3B REFUSAL_RED;
+
 // Marks a label as a caution: red text ringed in white, so that it reads on the frame's navy.
 void markCaution(engine::Label* label);
 

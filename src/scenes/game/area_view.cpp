@@ -13,6 +13,7 @@
 #include "engine/nodes/menu_item_sprite.h"
 #include "engine/nodes/sprite.h"
 #include "engine/nodes/ui/scroll_view.h"
+#include "scenes/common/scroll_list.h"
 #include "scenes/game/game.h"
 #include "services/audio_manager.h"
 #include "services/translate_manager.h"
@@ -124,14 +125,9 @@ void Game::showAreaUIVer() {
     auto* background = getChildByTag(TAG_TOP_BACKGROUND);
     const float barHeight = bar ? bar->getContentSize().height : 0;
     const float backgroundHeight = background ? background->getContentSize().height : 0;
-    auto* scroll = engine::ui::ScrollView::create();
-    scroll->setDirection(engine::ui::ScrollView::Direction::VERTICAL);
-    scroll->setBounceEnabled(true);
-    scroll->setContentSize(engine::Size(width, _visibleSize.height - backgroundHeight - barHeight + 20));
-    scroll->setInnerContainerSize(list->getContentSize());
-    scroll->setAnchorPoint(engine::Vec2(0, 0));
+    auto* scroll = ScrollList::create(
+        list, TAG_AREA_LIST, engine::Size(width, _visibleSize.height - backgroundHeight - barHeight + 20));
     scroll->setPosition(0, _origin.y + barHeight);
-    scroll->addChild(list, TAG_AREA_LIST, TAG_AREA_LIST);
     addChild(scroll, TAG_AREA_SCROLL, TAG_AREA_SCROLL);
 }
 

@@ -9,6 +9,7 @@
 #include "../windows/windows_fixture.h"
 #include "castle_world.h"
 #include "characters/visitor.h"
+#include "engine/nodes/menu_item.h"
 #include "engine/nodes/scale9_sprite.h"
 #include "engine/nodes/sprite.h"
 #include "engine/nodes/ui/scroll_view.h"
@@ -401,7 +402,90 @@ class TextFitTest : public CastleTest {
                 faults.push_back(text_layout::describe(text) + " leaves the frame");
             }
         }
+        for (const std::string& fault : markFaults(window, texts)) {
+            faults.push_back(fault);
+        }
         return faults;
+    }
+    // Marks over texts: a picture of the window (a padlock, a stamp, an icon) drawn over one of its
+    // labels or over a button, whose label is part of its picture. The frame and the buttons' own
+    // pictures are not marks.
+    static engine::Rect worldBox(const engine::Node* node) {
+        const engine::Size size = node->getContentSize();
+        return node->getNodeToWorldTransform().applyToRect(engine::Rect(0, 0, size.width, size.height));
+    }
+    static void collectMarks(const engine::Node* node, std::vector<engine::Rect>& marks,
+                             std::vector<engine::Rect>& buttons) {
+        if (!node->isVisible() || dynamic_cast<const engine::Scale9Sprite*>(node)) {
+            return;
+        }
+        if (dynamic_cast<const engine::MenuItem*>(node)) {
+            // An unseen row has no label to cover.
+            if (node->getDisplayedOpacity() > 0 && !node->getChildren().empty() &&
+                node->getChildren().front()->getDisplayedOpacity() > 0) {
+                buttons.push_back(worldBox(node));
+            }
+            return;
+        }
+        if (dynamic_cast<const engine::Sprite*>(node) && !dynamic_cast<const engine::Label*>(node) &&
+            node->getDisplayedOpacity() > 0) {
+            // Backdrops and dividers are wider than any mark.
+            const engine::Rect box = worldBox(node);
+            if (box.size.width <= MARK_SIZE && box.size.height <= MARK_SIZE) {
+                marks.push_back(box);
+            }
+        }
+        for (const engine::Node* child : node->getChildren()) {
+            collectMarks(child, marks, buttons);
+        }
+    }
+    static std::vector<std::string> markFaults(const engine::Node* window,
+                                               const std::vector<PlacedText>& texts) {
+        std::vector<engine::Rect> marks;
+        std::vector<engine::Rect> buttons;
+        collectMarks(window, marks, buttons);
+        auto covers = [](const engine::Rect& a, const engine::Rect& b) {
+            const float across = std::min(a.getMaxX(), b.getMaxX()) - std::max(a.getMinX(), b.getMinX());
+            const float up = std::min(a.getMaxY(), b.getMaxY()) - std::max(a.getMinY(), b.getMinY());
+            return across > MARK_SLACK && up > MARK_SLACK;
+        };
+        auto at = [](const engine::Rect& r) {
+            return "a mark at (" + std::to_string(r.getMinX()) + ", " + std::to_string(r.getMinY()) + ")-(" +
+                   std::to_string(r.getMaxX()) + ", " + std::to_string(r.getMaxY()) + ")";
+        };
+        std::vector<std::string> faults;
+        for (const engine::Rect& mark : marks) {
+            for (const PlacedText& text : texts) {
+                if (covers(mark, text.box)) {
+                    faults.push_back(at(mark) + " covers " + text_layout::describe(text));
+                }
+            }
+            for (const engine::Rect& button : buttons) {
+                if (covers(mark, button)) {
+                    faults.push_back(at(mark) + " covers a button's label");
+                }
+            }
+        }
+        return faults;
+    }
+    static constexpr float MARK_SLACK = 4;
+    static constexpr float MARK_SIZE = 300;
+    // A section bar spans the list's width.
+    static constexpr float BAR_WIDTH = 600;
+
+    // A scrolling list drawn no higher than the bottom of the header's band.
+    std::vector<std::string> underHeaderFaults(const engine::Node* screenLayer,
+                                               const engine::Node* list) const {
+        const engine::Node* header = screenLayer->getChildByTag(Header::TAG);
+        if (!header || !list) {
+            return {"no header or no list"};
+        }
+        const float headerBottom = header->convertToWorldSpace(engine::Vec2()).y;
+        const float listTop = list->convertToWorldSpace(engine::Vec2(0, list->getContentSize().height)).y;
+        if (listTop > headerBottom + 0.5f) {
+            return {"the list reaches " + std::to_string(listTop - headerBottom) + " units under the header"};
+        }
+        return {};
     }
     static const engine::Node* findFrame(const engine::Node* node) {
         if (dynamic_cast<const engine::Scale9Sprite*>(node)) {
@@ -462,6 +546,9 @@ class TextFitTest : public CastleTest {
         endFever();
         auto* shop = openScreen<Shop>(Shop::createScene(), {{"_snsFeverTime", 0}, {"_useShieldNum", 0}});
         std::vector<std::string> faults = headerFaults(shop);
+        for (const std::string& fault : underHeaderFaults(shop, shop->getList())) {
+            faults.push_back(fault);
+        }
         std::vector<std::string> idle = listFaults(shop->getContent());
         for (const std::string& fault : boostCardFaults(shop->getContent(), director->getVisibleOrigin())) {
             idle.push_back(fault);
@@ -528,9 +615,48 @@ class TextFitTest : public CastleTest {
         Fields everything{{"_counterStopMedal", true}, {"_counterStopMedal2", true}};
         auto* record = openScreen<Record>(Record::createScene(), everything);
         std::vector<std::string> faults = headerFaults(record);
-        for (const std::string& fault :
-             listFaults(record->getScrollView()->getInnerContainer()->getChildByTag(Record::TAG_CONTENT))) {
+        for (const std::string& fault : underHeaderFaults(record, record->getScrollView())) {
             faults.push_back(fault);
+        }
+        const engine::Node* content = record->getScrollView()->getContent();
+        for (const std::string& fault : listFaults(content)) {
+            faults.push_back(fault);
+        }
+        // No row runs onto a section's bar (whose title is in its picture); only the progress counts
+        // are set on their bars.
+        for (const engine::Node* child : content->getChildren()) {
+            if (!dynamic_cast<const engine::Sprite*>(child) || child->getContentSize().width < BAR_WIDTH) {
+                continue;
+            }
+            const engine::Rect bar = worldBox(child);
+            for (const PlacedText& text : collectTexts(content)) {
+                const float across =
+                    std::min(bar.getMaxX(), text.box.getMaxX()) - std::max(bar.getMinX(), text.box.getMinX());
+                const float up =
+                    std::min(bar.getMaxY(), text.box.getMaxY()) - std::max(bar.getMinY(), text.box.getMinY());
+                if (across > MARK_SLACK && up > MARK_SLACK &&
+                    text.label->getString().find('%') == std::string::npos) {
+                    faults.push_back(text_layout::describe(text) + " runs onto a section bar");
+                }
+            }
+        }
+        // The values right-aligned in one column are drawn at one size.
+        const float origin = director->getVisibleOrigin().x;
+        const float half = director->getVisibleSize().width / 2;
+        for (float column : {half + 200, half + 270}) {
+            std::vector<PlacedText> values;
+            for (const PlacedText& text : collectTexts(content)) {
+                const float right = content->convertToNodeSpace(engine::Vec2(text.box.getMaxX(), 0)).x;
+                if (std::abs(right - (origin + column)) < 1) {
+                    values.push_back(text);
+                }
+            }
+            for (const PlacedText& value : values) {
+                if (std::abs(value.box.size.height - values.front().box.size.height) > 0.5f) {
+                    faults.push_back(text_layout::describe(value) + " is not the size of " +
+                                     text_layout::describe(values.front()) + " in its column");
+                }
+            }
         }
         return faults;
     }
