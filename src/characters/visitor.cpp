@@ -1,5 +1,7 @@
 #include "characters/visitor.h"
 
+#include <algorithm>
+
 #include "characters/frame_animation.h"
 #include "characters/tap_listener.h"
 #include "engine/action/animate.h"
@@ -157,7 +159,9 @@ void Visitor::robbingCoin() {
     if (!isVisitOpen()) {
         return;
     }
-    const uint64_t loss = getLoss();
+    // What is asked may be more than the player holds: the cut-in names, and the settlement takes, only
+    // what can be taken, so the text and the stolen total agree.
+    const uint64_t loss = std::min(getLoss(), _services.data->getCoinNum());
     if (!getParent()) {
         // Nowhere to show the cut-in: the loss is taken all the same.
         settleRobbery(nullptr, loss);

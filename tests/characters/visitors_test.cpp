@@ -196,17 +196,13 @@ TEST_F(VisitorTest, OnlyTouchesOnTheVisitorAreTakenAndTheCutInBlocksTheScreen) {
 TEST_F(VisitorTest, AnUntappedPrincessTakesThirtyPercentWhenHerVisitEnds) {
     struct Case {
         uint64_t coins;
-        uint64_t loss;
         uint64_t left;
         uint64_t stolen;
     };
     const Case cases[] = {
-        {1000, 300, 700, 300},
-        {50, 15, 35, 15},
-        {3, 100, 0, 3},
-        {0, 100, 0, 0},
-        {19, 5, 14, 5},
-        {18446744073709551615u, 5534023222112865484u, 12912720851596686131u, 5534023222112865484u}};
+        {1000, 700, 300}, {50, 35, 15}, {3, 0, 3},
+        {0, 0, 0},        {19, 14, 5},  {18446744073709551615u, 12912720851596686131u, 5534023222112865484u},
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.coins);
         start();
@@ -224,7 +220,8 @@ TEST_F(VisitorTest, AnUntappedPrincessTakesThirtyPercentWhenHerVisitEnds) {
         ASSERT_NE(cutIn(), nullptr);
         EXPECT_TRUE(cutIn()->isFrameDisplayed(frame("cut_boo.png")));
         EXPECT_TRUE(dimmed());
-        EXPECT_EQ(cutInText(), "JA-MONEY2" + Utils::formatNumber(c.loss) + "JA-ROB");
+        // The cut-in names what is taken: what she asks, or all there is when that is less.
+        EXPECT_EQ(cutInText(), "JA-MONEY2" + Utils::formatNumber(c.stolen) + "JA-ROB");
         effects();
         run(1.0);
         EXPECT_EQ(effects(), Strings{"help.mp3"});
@@ -245,11 +242,10 @@ TEST_F(VisitorTest, AnUntappedDevilFliesSevenLegsFadesAndTakesTenSecondsOfIncome
     struct Case {
         int income;
         uint64_t coins;
-        uint64_t loss;
         uint64_t left;
         uint64_t stolen;
     };
-    for (const Case& c : {Case{6, 1000, 60, 940, 60}, Case{0, 1000, 100, 900, 100}, Case{6, 20, 60, 0, 20}}) {
+    for (const Case& c : {Case{6, 1000, 940, 60}, Case{0, 1000, 900, 100}, Case{6, 20, 0, 20}}) {
         SCOPED_TRACE(c.coins);
         start();
         setIncome(c.income);
@@ -273,7 +269,7 @@ TEST_F(VisitorTest, AnUntappedDevilFliesSevenLegsFadesAndTakesTenSecondsOfIncome
         EXPECT_EQ(visitor->getParent(), nullptr);
         ASSERT_NE(cutIn(), nullptr);
         EXPECT_TRUE(cutIn()->isFrameDisplayed(frame("cut_esc.png")));
-        EXPECT_EQ(cutInText(), "JA-MONEY2" + std::to_string(c.loss) + "JA-ROB");
+        EXPECT_EQ(cutInText(), "JA-MONEY2" + std::to_string(c.stolen) + "JA-ROB");
         EXPECT_TRUE(data->getDevilFlg());
         run(2.4);
         EXPECT_EQ(data->getCoinNum(), c.coins);
