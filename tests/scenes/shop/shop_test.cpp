@@ -103,6 +103,24 @@ TEST_F(ShopTest, AListTouchIsATapOnlyWhenTheListMovedLessThanFiveUnits) {
     }
 }
 
+// The wheel scrolls the list, but not while a window stands over it.
+TEST_F(ShopTest, TheMouseWheelScrollsTheListOnlyWhenNoWindowIsOpen) {
+    enterShop();
+    engine::Node* content = shop->getContent();
+    auto wheel = [this] { director->getEventDispatcher()->dispatchMouseScroll(centre(), -1); };
+    shop->showMovieWindow();
+    run(0.3);
+    ASSERT_NE(window(), nullptr);
+    const float before = content->getParent()->getPositionY();
+    wheel();
+    run(0.3);
+    EXPECT_EQ(content->getParent()->getPositionY(), before);
+    window()->removeFromParent();
+    wheel();
+    run(0.3);
+    EXPECT_NE(content->getParent()->getPositionY(), before);
+}
+
 TEST_F(ShopTest, OnlyOpenedAreasHaveItemButtons) {
     enterShop({{"_areaNum0", 1}, {"_areaNum3", 100}});
     for (int area : {0, 1, 3, 11}) {
