@@ -10,6 +10,7 @@
 
 #include "app/game_wiring.h"
 #include "app/platform_parts_builder.h"
+#include "app/playing_save.h"
 #include "app/recording_host.h"
 #include "engine/base/clock.h"
 #include "engine/base/random.h"
@@ -60,21 +61,6 @@ class GameLoopTest : public ::testing::Test {
         AudioManager::resetInstance();
     }
 
-    // A player past the tutorial, last seen ten minutes before START.
-    static void seedSave(const std::string& dir) {
-        PlistValue::Dict state;
-        state["_tutorialState"] = DataManager::TUTORIAL_FINISHED;
-        state["_coinNum"] = "0";
-        state["_startNum"] = 3;
-        state["_languageType"] = DataManager::LANGUAGE_JAPANESE;
-        state["_areaNum0"] = 10;
-        state["_lastSaveTime"] = START - 600;
-        state["_lastLoginBonusDate"] = static_cast<int64_t>(20260101);
-        std::string error;
-        ASSERT_TRUE(engine::platform::savePlistFile(dir + "/" + DataManager::SAVE_FILE_NAME,
-                                                    PlistValue(state), error))
-            << error;
-    }
     static int64_t savedTime(const std::string& dir) {
         PlistValue saved;
         std::string error;
@@ -238,7 +224,7 @@ TEST_F(GameLoopTest, TheFrameStepRunsTheGameThroughItsLifecycle) {
         GTEST_SKIP() << "no built assets in " << COINKEEP_ASSET_DIR;
     }
     Folder data("loop-data");
-    seedSave(data.path());
+    app_test::writePlayingSave(data.path(), START);
     engine::VirtualClock clock(START);
     engine::platform::NullAudioEngine audio(nullptr);
     PlatformParts given;

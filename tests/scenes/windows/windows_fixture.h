@@ -118,8 +118,11 @@ class WindowsTest : public CastleTest {
         tap(origin + engine::Vec2(visible.width / 2, visible.height / 2) + offset);
     }
     int windowsOpen() const { return countTagged(layer, Modal::TAG); }
-    // Whether a label under `node` shows exactly `text`.
+    // Whether a label under `node` (none shows nothing) shows exactly `text`.
     static bool showsText(const engine::Node* node, const std::string& text) {
+        if (!node) {
+            return false;
+        }
         if (auto* label = dynamic_cast<const engine::Label*>(node); label && label->getString() == text) {
             return true;
         }
