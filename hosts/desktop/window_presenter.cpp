@@ -128,7 +128,8 @@ void WindowPresenter::showOnSurface(const SDL_Surface& picture) {
         return;
     }
     const bool direct = hasPictureLayout(*surface);
-    const bool whole = surface != _drawnSurface || box.getX() != _drawnX || box.getY() != _drawnY ||
+    const bool whole = surface != _drawnSurface || surface->w != _drawnSurfaceWidth ||
+                       surface->h != _drawnSurfaceHeight || box.getX() != _drawnX || box.getY() != _drawnY ||
                        box.getWidth() != _drawnWidth || box.getHeight() != _drawnHeight;
     if (whole) {
         SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
@@ -141,6 +142,8 @@ void WindowPresenter::showOnSurface(const SDL_Surface& picture) {
             return;
         }
         _drawnSurface = surface;
+        _drawnSurfaceWidth = surface->w;
+        _drawnSurfaceHeight = surface->h;
         _drawnX = box.getX();
         _drawnY = box.getY();
         _drawnWidth = box.getWidth();
@@ -217,8 +220,13 @@ bool WindowPresenter::getOutputSize(int& width, int& height) const {
     if (_renderer) {
         return SDL_GetRendererOutputSize(_renderer, &width, &height) == 0;
     }
-    // The size SDL makes the window's surface.
-    SDL_GetWindowSizeInPixels(_window, &width, &height);
+    // The surface last drawn into (clicks land on what it shows), or the size SDL will make it.
+    if (_drawnSurface) {
+        width = _drawnSurfaceWidth;
+        height = _drawnSurfaceHeight;
+    } else {
+        SDL_GetWindowSizeInPixels(_window, &width, &height);
+    }
     return width > 0 && height > 0;
 }
 

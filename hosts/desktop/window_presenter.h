@@ -66,6 +66,8 @@ class WindowPresenter {
     PictureScaler _scaler;
     // The window surface and letterbox the scaler last drew into; another one is drawn whole.
     SDL_Surface* _drawnSurface = nullptr;
+    int _drawnSurfaceWidth = 0;
+    int _drawnSurfaceHeight = 0;
     int _drawnX = -1;
     int _drawnY = -1;
     int _drawnWidth = -1;
