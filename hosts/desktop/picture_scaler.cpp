@@ -86,19 +86,25 @@ void PictureScaler::setSizes(int pictureWidth, int pictureHeight, int outputWidt
     }
     _kept.assign(static_cast<size_t>(_pictureWidth) * static_cast<size_t>(_pictureHeight), 0);
     _changed.assign(static_cast<size_t>(_pictureHeight), 1);
+    _changedFirst.assign(static_cast<size_t>(_pictureHeight), 0);
+    _changedEnd.assign(static_cast<size_t>(_pictureHeight), _pictureWidth);
     _blended.assign(static_cast<size_t>(_pictureWidth), 0);
     _whole = true;
 }
 
-void PictureScaler::scaleRow(const uint32_t* picture, size_t pictureStride, int row, uint32_t* out) {
+void PictureScaler::scaleRow(const uint32_t* picture, size_t pictureStride, int row, int left, int right,
+                             uint32_t* out) {
     const Tap& tap = _rows[static_cast<size_t>(row)];
     const uint32_t* source = picture + static_cast<size_t>(tap.first) * pictureStride;
     if (tap.weight != 0) {
-        mixRows(source, picture + static_cast<size_t>(tap.second) * pictureStride, tap.weight,
-                _blended.data(), _pictureWidth);
+        // Only the picture's columns that the output's columns [left, right) read.
+        const int from = _columns[static_cast<size_t>(left)].first;
+        const int to = _columns[static_cast<size_t>(right - 1)].second + 1;
+        mixRows(source + from, picture + static_cast<size_t>(tap.second) * pictureStride + from, tap.weight,
+                _blended.data() + from, to - from);
         source = _blended.data();
     }
-    int x = 0;
+    int x = left;
 #if defined(__SSE2__)
     // Four output pixels at a time: their eight neighbours gathered, mixed by the four columns' weights
     // (each spread over its pixel's four channels in `_columnWeights`).
@@ -106,7 +112,7 @@ void PictureScaler::scaleRow(const uint32_t* picture, size_t pictureStride, int 
     const __m128i full = _mm_set1_epi16(256);
     const __m128i opaque = _mm_set1_epi32(static_cast<int>(OPAQUE));
     const Tap* columns = _columns.data();
-    for (; x + 4 <= _outputWidth; x += 4) {
+    for (; x + 4 <= right; x += 4) {
         const Tap* c = columns + x;
         const __m128i first =
             _mm_set_epi32(static_cast<int>(source[c[3].first]), static_cast<int>(source[c[2].first]),
@@ -126,37 +132,83 @@ void PictureScaler::scaleRow(const uint32_t* picture, size_t pictureStride, int 
                          _mm_or_si128(_mm_packus_epi16(low, high), opaque));
     }
 #endif
-    for (; x < _outputWidth; ++x) {
+    for (; x < right; ++x) {
         const Tap& column = _columns[static_cast<size_t>(x)];
         out[x] = mix(source[column.first], source[column.second], column.weight) | OPAQUE;
     }
 }
 
+bool PictureScaler::keepRow(const uint32_t* now, int y) {
+    uint32_t* kept = _kept.data() + static_cast<size_t>(y) * static_cast<size_t>(_pictureWidth);
+    const int width = _pictureWidth;
+    int first = 0;
+    int end = width;
+    if (!_whole) {
+        if (std::memcmp(now, kept, static_cast<size_t>(width) * sizeof(uint32_t)) == 0) {
+            return false;
+        }
+        // The row differs somewhere: narrow it down from both sides, a block of pixels at a time.
+        constexpr int BLOCK = 16;
+        while (first + BLOCK <= width &&
+               std::memcmp(now + first, kept + first, BLOCK * sizeof(uint32_t)) == 0) {
+            first += BLOCK;
+        }
+        while (now[first] == kept[first]) {
+            ++first;
+        }
+        while (end - BLOCK > first &&
+               std::memcmp(now + end - BLOCK, kept + end - BLOCK, BLOCK * sizeof(uint32_t)) == 0) {
+            end -= BLOCK;
+        }
+        while (now[end - 1] == kept[end - 1]) {
+            --end;
+        }
+    }
+    std::memcpy(kept + first, now + first, static_cast<size_t>(end - first) * sizeof(uint32_t));
+    _changedFirst[static_cast<size_t>(y)] = first;
+    _changedEnd[static_cast<size_t>(y)] = end;
+    return true;
+}
+
 std::vector<PictureScaler::Rows> PictureScaler::update(const uint32_t* picture, size_t pictureStride,
                                                        uint32_t* output, size_t outputStride) {
-    const size_t rowBytes = static_cast<size_t>(_pictureWidth) * sizeof(uint32_t);
     for (int y = 0; y < _pictureHeight; ++y) {
-        const uint32_t* now = picture + static_cast<size_t>(y) * pictureStride;
-        uint32_t* kept = _kept.data() + static_cast<size_t>(y) * static_cast<size_t>(_pictureWidth);
-        const bool changed = _whole || std::memcmp(now, kept, rowBytes) != 0;
-        if (changed) {
-            std::memcpy(kept, now, rowBytes);
-        }
-        _changed[static_cast<size_t>(y)] = changed ? 1 : 0;
+        _changed[static_cast<size_t>(y)] =
+            keepRow(picture + static_cast<size_t>(y) * pictureStride, y) ? 1 : 0;
     }
     _whole = false;
     std::vector<Rows> written;
     for (int y = 0; y < _outputHeight; ++y) {
         const Tap& tap = _rows[static_cast<size_t>(y)];
-        if (!_changed[static_cast<size_t>(tap.first)] && !_changed[static_cast<size_t>(tap.second)]) {
+        int first = _pictureWidth;
+        int end = 0;
+        for (const int read : {tap.first, tap.second}) {
+            if (_changed[static_cast<size_t>(read)]) {
+                first = std::min(first, _changedFirst[static_cast<size_t>(read)]);
+                end = std::max(end, _changedEnd[static_cast<size_t>(read)]);
+            }
+        }
+        if (first >= end) {
             continue;
         }
-        scaleRow(_kept.data(), static_cast<size_t>(_pictureWidth), y,
+        // The output columns that read a changed column: both maps only grow from left to right.
+        const auto left = std::partition_point(_columns.begin(), _columns.end(),
+                                               [first](const Tap& column) { return column.second < first; });
+        const auto right = std::partition_point(left, _columns.end(),
+                                                [end](const Tap& column) { return column.first < end; });
+        const Rows row{y, y + 1, static_cast<int>(left - _columns.begin()),
+                       static_cast<int>(right - _columns.begin())};
+        if (row.left >= row.right) {
+            continue;
+        }
+        scaleRow(_kept.data(), static_cast<size_t>(_pictureWidth), y, row.left, row.right,
                  output + static_cast<size_t>(y) * outputStride);
         if (!written.empty() && written.back().end == y) {
             written.back().end = y + 1;
+            written.back().left = std::min(written.back().left, row.left);
+            written.back().right = std::max(written.back().right, row.right);
         } else {
-            written.push_back({y, y + 1});
+            written.push_back(row);
         }
     }
     return written;

@@ -8,14 +8,17 @@ namespace desktop {
 
 // Keeps a scaled copy of a picture in step with it: scales a 32-bit picture (one byte a channel, in
 // any order) smoothly, by bilinear filtering, into a rectangle of the same layout, and on each later
-// frame rescales only the output rows that read a row of the picture that changed. The column and row
+// frame rescales only the output pixels that read a changed part of the picture (in each row, the
+// span from its first to its last changed pixel). The column and row
 // maps are computed once for the two sizes, so a frame is only the filtering itself.
 class PictureScaler {
   public:
-    // A run of output rows [first, end) that a call rewrote.
+    // A run of output rows [first, end) that a call rewrote, in the output's columns [left, right).
     struct Rows {
         int first;
         int end;
+        int left;
+        int right;
     };
 
     // Sizes in pixels, each at least 1. Forgets the picture it kept: the next update scales it all.
@@ -24,7 +27,8 @@ class PictureScaler {
     void invalidate() { _whole = true; }
 
     // Brings `output` (the rectangle's top-left pixel; strides in pixels) up to date with `picture`
-    // and returns the runs of output rows it wrote, top to bottom; none when nothing changed. The alpha
+    // and returns the runs of output rows it wrote, top to bottom, each with the columns it wrote in;
+    // none when nothing changed. The alpha
     // byte of what it writes is opaque.
     std::vector<Rows> update(const uint32_t* picture, size_t pictureStride, uint32_t* output,
                              size_t outputStride);
@@ -41,7 +45,10 @@ class PictureScaler {
     };
 
     static std::vector<Tap> mapAxis(int from, int to);
-    void scaleRow(const uint32_t* picture, size_t pictureStride, int row, uint32_t* out);
+    // The output row's columns [left, right) from the picture (`out` is the row's first pixel).
+    void scaleRow(const uint32_t* picture, size_t pictureStride, int row, int left, int right, uint32_t* out);
+    // Keeps what changed of the picture's row `y` and where; false when nothing did.
+    bool keepRow(const uint32_t* now, int y);
 
     int _pictureWidth = 0;
     int _pictureHeight = 0;
@@ -54,6 +61,9 @@ class PictureScaler {
     // The picture as last scaled, to find the rows that changed since.
     std::vector<uint32_t> _kept;
     std::vector<uint8_t> _changed;
+    // The span [first, end) of each changed row between its first and last changed pixel.
+    std::vector<int> _changedFirst;
+    std::vector<int> _changedEnd;
     // One row of the picture blended between two of its rows.
     std::vector<uint32_t> _blended;
     bool _whole = true;

@@ -166,12 +166,13 @@ void WindowPresenter::showOnSurface(const SDL_Surface& picture) {
     }
     std::vector<SDL_Rect> rects;
     for (const PictureScaler::Rows& run : rows) {
-        SDL_Rect part{0, run.first, box.getWidth(), run.end - run.first};
-        SDL_Rect where{box.getX(), box.getY() + run.first, part.w, part.h};
+        SDL_Rect part{run.left, run.first, run.right - run.left, run.end - run.first};
+        const SDL_Rect shown{box.getX() + run.left, box.getY() + run.first, part.w, part.h};
         if (!direct) {
+            SDL_Rect where = shown;
             SDL_BlitSurface(_converted, &part, surface, &where);
         }
-        rects.push_back({box.getX(), box.getY() + run.first, part.w, part.h});
+        rects.push_back(shown);
     }
     if (whole) {
         SDL_UpdateWindowSurface(_window);

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
 namespace desktop {
@@ -113,10 +114,11 @@ TEST(PictureScalerTest, AFlatColourStaysExactlyThatColour) {
     }
 }
 
-// After the first frame only the output rows that read a changed row of the picture are rewritten, in
-// runs from top to bottom, and the output is then what scaling the new picture afresh gives; a frame
-// that changed nothing writes nothing. After invalidate (or new sizes) every row is written again.
-TEST(PictureScalerTest, RewritesOnlyTheRowsThatReadAChangedRow) {
+// After the first frame only the output pixels that read a changed part of the picture are
+// rewritten, in runs of rows from top to bottom with the columns they cover (which hold every pixel
+// that changed), and the output is then what scaling the new picture afresh gives; a frame that changed
+// nothing writes nothing. After invalidate (or new sizes) every pixel is written again.
+TEST(PictureScalerTest, RewritesOnlyThePixelsThatReadAChangedPart) {
     constexpr int PW = 64, PH = 40, OW = 48, OH = 30;
     Picture picture = noise(PW, PH, 3);
     PictureScaler scaler;
@@ -126,37 +128,60 @@ TEST(PictureScalerTest, RewritesOnlyTheRowsThatReadAChangedRow) {
     ASSERT_EQ(runs.size(), 1u);
     EXPECT_EQ(runs[0].first, 0);
     EXPECT_EQ(runs[0].end, OH);
+    EXPECT_EQ(runs[0].left, 0);
+    EXPECT_EQ(runs[0].right, OW);
 
     EXPECT_TRUE(scaler.update(picture.pixels.data(), PW, output.pixels.data(), OW).empty());
 
-    // Two rows far apart change: a pixel of row 2 and one of row 30.
-    picture.pixels[2 * PW + 5] ^= 0x00FFFFFFu;
-    picture.pixels[30 * PW + 60] ^= 0x00FFFFFFu;
-    Picture before = output;
-    std::fill(output.pixels.begin(), output.pixels.end(), 0u);
-    runs = scaler.update(picture.pixels.data(), PW, output.pixels.data(), OW);
-    ASSERT_EQ(runs.size(), 2u);
-    // Output row y reads picture rows around (y + 0.5) * 40 / 30 - 0.5.
-    EXPECT_EQ(runs[0].first, 1);
-    EXPECT_EQ(runs[0].end, 3);
-    EXPECT_EQ(runs[1].first, 22);
-    EXPECT_EQ(runs[1].end, 24);
+    struct Change {
+        const char* name;
+        std::vector<std::pair<int, int>> pixels;  // x, y in the picture
+        std::vector<PictureScaler::Rows> runs;
+    };
+    // Output pixel (x, y) reads picture columns around (x + 0.5) * 64 / 48 - 0.5 and rows around
+    // (y + 0.5) * 40 / 30 - 0.5.
+    const Change changes[] = {
+        {"two pixels far apart", {{5, 2}, {60, 30}}, {{1, 3, 3, 5}, {22, 24, 45, 46}}},
+        {"a row's two ends", {{0, 10}, {63, 10}}, {{7, 9, 0, OW}}},
+        {"a diagonal", {{20, 20}, {21, 21}, {22, 22}}, {{15, 18, 15, 18}}},
+    };
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.name);
+        for (const auto& [x, y] : change.pixels) {
+            picture.pixels[static_cast<size_t>(y) * PW + x] ^= 0x00FFFFFFu;
+        }
+        const Picture before = output;
+        runs = scaler.update(picture.pixels.data(), PW, output.pixels.data(), OW);
+        ASSERT_EQ(runs.size(), change.runs.size());
+        for (size_t i = 0; i < runs.size(); ++i) {
+            EXPECT_EQ(runs[i].first, change.runs[i].first);
+            EXPECT_EQ(runs[i].end, change.runs[i].end);
+            EXPECT_EQ(runs[i].left, change.runs[i].left);
+            EXPECT_EQ(runs[i].right, change.runs[i].right);
+        }
+        PictureScaler fresh;
+        fresh.setSizes(PW, PH, OW, OH);
+        Picture whole{OW, OH, std::vector<uint32_t>(OW * OH)};
+        scaled(fresh, picture, whole);
+        EXPECT_EQ(output.pixels, whole.pixels);
+        // Every pixel that changed lies in a run, so the window is sent all of them.
+        for (int y = 0; y < OH; ++y) {
+            for (int x = 0; x < OW; ++x) {
+                const bool inRun = std::any_of(runs.begin(), runs.end(), [x, y](auto run) {
+                    return y >= run.first && y < run.end && x >= run.left && x < run.right;
+                });
+                if (before.at(x, y) != whole.at(x, y)) {
+                    ASSERT_TRUE(inRun) << x << "," << y;
+                }
+            }
+        }
+    }
+
     PictureScaler fresh;
     fresh.setSizes(PW, PH, OW, OH);
     Picture whole{OW, OH, std::vector<uint32_t>(OW * OH)};
     scaled(fresh, picture, whole);
-    for (int y = 0; y < OH; ++y) {
-        const bool written =
-            std::any_of(runs.begin(), runs.end(), [y](auto run) { return y >= run.first && y < run.end; });
-        for (int x = 0; x < OW; ++x) {
-            ASSERT_EQ(output.at(x, y), written ? whole.at(x, y) : 0u) << x << "," << y;
-        }
-        if (!written) {
-            EXPECT_TRUE(std::equal(before.pixels.begin() + y * OW, before.pixels.begin() + (y + 1) * OW,
-                                   whole.pixels.begin() + y * OW));
-        }
-    }
-
+    std::fill(output.pixels.begin(), output.pixels.end(), 0u);
     scaler.invalidate();
     runs = scaler.update(picture.pixels.data(), PW, output.pixels.data(), OW);
     ASSERT_EQ(runs.size(), 1u);
