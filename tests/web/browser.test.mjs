@@ -1,0 +1,250 @@
+// The browser page in Debian's headless Chromium: a seeded save reaches the castle, taps through the
+// letterbox pay, hiding and reloading keep the coins, a second tab is refused, the promotion comes
+// from a loopback server, the castle picture is the desktop's, and after the first visit the page
+// plays with the server gone.
+//
+// COINKEEP_WEB_PAGE: the built page (build-web/page); COINKEEP_DESKTOP_BIN and COINKEEP_ASSETS: the
+// desktop program and its asset tree, for the pictures to compare with.
+import assert from "node:assert/strict";
+import {execFileSync} from "node:child_process";
+import fs from "node:fs";
+import os from "node:os";
+import path from "node:path";
+import {after, before, describe, test} from "node:test";
+import {fileURLToPath} from "node:url";
+
+import {
+  designToPage, launch, plistValue, readSavedFiles, seedSavedFiles, serve, waitFrames, waitPlaying,
+} from "./harness.mjs";
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const source = path.resolve(here, "../..");
+const PAGE = path.resolve(process.env.COINKEEP_WEB_PAGE || path.join(source, "build-web/page"));
+const DESKTOP = process.env.COINKEEP_DESKTOP_BIN || path.join(source, "build/hosts/desktop/coinkeep");
+const ASSETS = process.env.COINKEEP_ASSETS || path.join(source, "build/assets");
+const FIXTURES = path.join(source, "tests/scripts/fixtures");
+const NOW = 1767225600;
+const SEED = 7;
+// The castle, in design units: where the scripted runs tap it.
+const CASTLE = {x: 320, y: 860};
+const BLANK = {"/blank.html": {type: "text/html", body: "<!DOCTYPE html><title>blank</title>"}};
+
+const dump = (page) => page.evaluate(() => window.coinkeep.dump());
+const coins = async (page) => Number((await dump(page))._coinNum);
+const hostLog = (page) => page.evaluate(() => window.Module.FS.readFile("/data/host.log", {encoding: "utf8"}));
+
+async function tapCastle(page, times) {
+  const at = await designToPage(page, CASTLE.x, CASTLE.y);
+  for (let i = 0; i < times; i++) {
+    const frames = await page.evaluate(() => window.coinkeep.framesRun());
+    await page.mouse.move(at.x, at.y);
+    await page.mouse.down();
+    await waitFrames(page, frames + 2);
+    await page.mouse.up();
+    await waitFrames(page, frames + 12);
+  }
+}
+
+async function setHidden(page, hidden) {
+  await page.evaluate((value) => {
+    Object.defineProperty(document, "hidden", {value, configurable: true});
+    Object.defineProperty(document, "visibilityState", {value: value ? "hidden" : "visible", configurable: true});
+    document.dispatchEvent(new Event("visibilitychange"));
+  }, hidden);
+}
+
+async function savedCoins(page) {
+  const files = await readSavedFiles(page);
+  return files["data.plist"] ? Number(plistValue(files["data.plist"].text, "_coinNum")) : null;
+}
+
+describe("the page plays one save", () => {
+  let site;
+  let promo;
+  let browser;
+  let page;
+  const promoFiles = {
+    "/info.php": {type: "application/json", body: ""},
+    "/pictures/banner_a.jpg": {type: "image/jpeg", body: fs.readFileSync(path.join(FIXTURES, "promo_banner.png"))},
+  };
+
+  before(async () => {
+    site = await serve({root: PAGE, files: BLANK});
+    promo = await serve({files: promoFiles, cors: true});
+    promoFiles["/info.php"].body = fs.readFileSync(path.join(FIXTURES, "promo_odd_ids.json"), "utf8")
+      .replaceAll("{promo}", promo.address);
+    browser = await launch();
+    page = await browser.context.newPage();
+    await page.goto(site.address + "/blank.html");
+    await seedSavedFiles(page, {"data.plist": fs.readFileSync(path.join(FIXTURES, "finished_ja.plist"))});
+  });
+
+  after(async () => {
+    await browser.close();
+    await site.close();
+    await promo.close();
+  });
+
+  const address = () => `${site.address}/index.html?lang=ja&now=${NOW}&seed=${SEED}` +
+    `&promo=${encodeURIComponent(promo.address + "/info.php")}`;
+
+  test("a seeded save loads and reaches the castle, with the promotion from a loopback server", async () => {
+    await page.goto(address());
+    await waitPlaying(page);
+    await waitFrames(page, 600);
+    const state = await dump(page);
+    assert.equal(state._startNum, 2, "the seeded save was loaded: it had started once");
+    assert.equal(state._tutorialState, 36);
+    assert.match(await hostLog(page), /"call":"loadRewardedVideoAd"/, "the castle screen asked for a video");
+    assert.ok(promo.requests.some((r) => r.startsWith("/info.php")), `promotion asked for: ${promo.requests}`);
+    await page.waitForFunction(() => true);
+    for (let i = 0; i < 50 && !promo.requests.includes("/pictures/banner_a.jpg"); i++) {
+      await new Promise((resolve) => setTimeout(resolve, 100));
+    }
+    assert.ok(promo.requests.includes("/pictures/banner_a.jpg"), `banner asked for: ${promo.requests}`);
+  });
+
+  test("a touch on the castle at its letterboxed place adds coins", async () => {
+    const before = await coins(page);
+    await tapCastle(page, 3);
+    assert.equal(await coins(page), before + 3);
+    // Beside the picture (in the letterbox bars or off the castle) nothing is paid.
+    const box = await page.evaluate(() => window.coinkeep.box());
+    assert.ok(box.y > 0, "a phone-shaped page has bars above and below the picture");
+    const frames = await page.evaluate(() => window.coinkeep.framesRun());
+    await page.mouse.click(195, box.y / box.ratio / 2);
+    await waitFrames(page, frames + 12);
+    assert.equal(await coins(page), before + 3);
+  });
+
+  test("hiding the page saves, and the save reaches IndexedDB", async () => {
+    const playing = await coins(page);
+    await setHidden(page, true);
+    await page.waitForFunction(async () => {
+      const s = window.coinkeep;
+      return s.flushes > 0;
+    });
+    for (let i = 0; i < 50 && (await savedCoins(page)) !== playing; i++) {
+      await new Promise((resolve) => setTimeout(resolve, 100));
+    }
+    assert.equal(await savedCoins(page), playing);
+    await setHidden(page, false);
+  });
+
+  test("a reload keeps the coins", async () => {
+    await tapCastle(page, 2);
+    const playing = await coins(page);
+    await page.reload();
+    await waitPlaying(page);
+    await waitFrames(page, 60);
+    assert.equal(await coins(page), playing);
+    assert.equal((await dump(page))._startNum, 3);
+  });
+
+  test("a second tab is told the game is open elsewhere and writes nothing", async () => {
+    const savedBefore = await readSavedFiles(page);
+    const second = await browser.context.newPage();
+    await second.goto(address());
+    await second.waitForFunction(() => window.coinkeep && window.coinkeep.state !== "loading");
+    assert.equal(await second.evaluate(() => window.coinkeep.state), "elsewhere");
+    assert.ok(await second.isVisible("#elsewhere"));
+    assert.equal(await second.evaluate(() => typeof window.Module), "undefined", "the game never started there");
+    await new Promise((resolve) => setTimeout(resolve, 1000));
+    assert.deepEqual(await readSavedFiles(second), savedBefore);
+    await second.close();
+  });
+
+  test("after the first load the page starts with the server gone", async () => {
+    await page.evaluate(() => navigator.serviceWorker.ready);
+    await page.waitForFunction(async () => {
+      const names = await caches.keys();
+      const cache = names.find((n) => n.startsWith("coinkeep-"));
+      return cache && (await (await caches.open(cache)).keys()).length >= 10;
+    });
+    const playing = await coins(page);
+    await site.close();
+    await page.reload();
+    await waitPlaying(page);
+    await waitFrames(page, 60);
+    assert.equal(await coins(page), playing);
+  });
+});
+
+// The desktop's headless picture of the castle for one save, seed and clock.
+function desktopCastle(lang, fixture, frames) {
+  const work = fs.mkdtempSync(path.join(os.tmpdir(), "coinkeep-desktop-"));
+  fs.mkdirSync(path.join(work, "data"));
+  fs.copyFileSync(path.join(FIXTURES, fixture), path.join(work, "data/data.plist"));
+  fs.writeFileSync(path.join(work, "script.txt"), `wait ${frames / 60}\nshot castle\n`);
+  execFileSync(DESKTOP, ["--headless", "--data-dir", path.join(work, "data"), "--assets", ASSETS,
+    "--screenshot-dir", path.join(work, "shots"), "--script", path.join(work, "script.txt"),
+    "--now", String(NOW), "--seed", String(SEED), "--lang", lang, "--promo-url", "none"],
+  {env: {...process.env, SDL_VIDEODRIVER: "dummy", SDL_AUDIODRIVER: "dummy"}, stdio: "pipe"});
+  const png = fs.readFileSync(path.join(work, "shots/castle.png"));
+  fs.rmSync(work, {recursive: true, force: true});
+  return "data:image/png;base64," + png.toString("base64");
+}
+
+describe("the castle picture is the desktop's", () => {
+  // Both run the same frames of exactly 1/60 s from the same save, seed and clock, with the same
+  // libraries (Debian's sources) and the same fonts (cut down for the page, the same outlines), so
+  // the pictures must be equal to the pixel: the tolerance is none.
+  for (const [lang, fixture] of [["ja", "finished_ja.plist"], ["zh-tw", "finished_zh-tw.plist"]]) {
+    test(`in ${lang}`, async () => {
+      const frames = 540;
+      const expected = desktopCastle(lang, fixture, frames);
+      const site = await serve({root: PAGE, files: BLANK});
+      const browser = await launch();
+      try {
+        const page = await browser.context.newPage();
+        await page.goto(site.address + "/blank.html");
+        await seedSavedFiles(page, {"data.plist": fs.readFileSync(path.join(FIXTURES, fixture))});
+        await page.goto(`${site.address}/index.html?lang=${lang}&now=${NOW}&seed=${SEED}&promo=none` +
+          `&pause-at=${frames}`);
+        await waitPlaying(page);
+        await waitFrames(page, frames);
+        await page.waitForFunction(() => new Promise((resolve) => requestAnimationFrame(() => resolve(true))));
+        const actual = await page.evaluate(() => window.coinkeep.picture());
+        const shots = process.env.COINKEEP_WEB_SHOTS;
+        if (shots) {
+          fs.mkdirSync(shots, {recursive: true});
+          fs.writeFileSync(path.join(shots, `castle_web_${lang}.png`), Buffer.from(actual.split(",")[1], "base64"));
+          fs.writeFileSync(path.join(shots, `castle_desktop_${lang}.png`),
+            Buffer.from(expected.split(",")[1], "base64"));
+        }
+        const difference = await page.evaluate(async ([a, b]) => {
+          const pixels = async (url) => {
+            const image = new Image();
+            image.src = url;
+            await image.decode();
+            const canvas = new OffscreenCanvas(image.width, image.height);
+            const context = canvas.getContext("2d");
+            context.drawImage(image, 0, 0);
+            return context.getImageData(0, 0, image.width, image.height);
+          };
+          const [x, y] = [await pixels(a), await pixels(b)];
+          if (x.width !== y.width || x.height !== y.height) {
+            return {size: `${x.width}x${x.height} against ${y.width}x${y.height}`};
+          }
+          let differing = 0;
+          let largest = 0;
+          for (let i = 0; i < x.data.length; i += 4) {
+            let d = 0;
+            for (let c = 0; c < 4; c++) {
+              d = Math.max(d, Math.abs(x.data[i + c] - y.data[i + c]));
+            }
+            if (d > 0) {
+              differing++;
+              largest = Math.max(largest, d);
+            }
+          }
+          return {differing, largest};
+        }, [actual, expected]);
+        assert.deepEqual(difference, {differing: 0, largest: 0});
+      } finally {
+        await browser.close();
+        await site.close();
+      }
+    });
+  }
+});
