@@ -15,6 +15,9 @@ cmake --preset default
 cmake --build --preset default -j "$jobs"
 ctest --preset default -j "$jobs"
 
+echo "== the browser page in headless Chromium"
+tools/web/test_page.sh
+
 echo "== unit tests under ASan and UBSan"
 cmake --preset asan
 cmake --build --preset asan -j "$jobs"

@@ -14,11 +14,14 @@ COINKEEP_PACKAGES=(
     openjdk-17-jdk-headless
     xvfb xauth xdotool x11-apps
 )
+# The browser page and its tests: emscripten, the source packages' unpacker, the font subsetter, and
+# Node with npm to drive Chromium.
+COINKEEP_WEB_PACKAGES=(emscripten dpkg-dev python3-fonttools nodejs npm chromium)
 
 coinkeep_install_packages() {
     local missing=()
     local pkg
-    for pkg in "${COINKEEP_PACKAGES[@]}"; do
+    for pkg in "${COINKEEP_PACKAGES[@]}" "${COINKEEP_WEB_PACKAGES[@]}"; do
         if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed"; then
             missing+=("$pkg")
         fi

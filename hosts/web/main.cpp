@@ -119,6 +119,12 @@ EMSCRIPTEN_KEEPALIVE const char* ck_dump() {
     return answer.c_str();
 }
 
+// For the benchmark of the busy castle: spends a fever point of the save on a fever, as the shop does.
+// 1 when a fever started.
+EMSCRIPTEN_KEEPALIVE int ck_start_fever() {
+    return game && game->startFever() ? 1 : 0;
+}
+
 EMSCRIPTEN_KEEPALIVE int ck_frames_run() {
     return game ? game->getFramesRun() : 0;
 }

@@ -211,6 +211,10 @@ void WebGame::stop() {
     _stopped = true;
 }
 
+bool WebGame::startFever() {
+    return _started && DataManager::getInstance()->startFeverTime();
+}
+
 std::string WebGame::dump() const {
     return _started ? DataManager::getInstance()->dumpJson() : std::string("{}");
 }

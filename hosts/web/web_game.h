@@ -67,6 +67,7 @@ class WebGame {
     void stop();
 
     std::string dump() const;
+    bool startFever();
     // Main-thread milliseconds of the game's work in the last frame (step, draw and upload).
     double getLastFrameMs() const { return _lastFrameMs; }
     int getFramesRun() const { return _framesRun; }

@@ -21,11 +21,19 @@ export async function serve({root = null, files = {}, cors = false} = {}) {
   const requests = [];
   const server = http.createServer((request, response) => {
     const url = new URL(request.url, "http://127.0.0.1");
-    requests.push(url.pathname + url.search);
     const headers = {"Cache-Control": "no-cache"};
     if (cors) {
+      // The page is of another origin than the promotion server: the server allows it.
       headers["Access-Control-Allow-Origin"] = "*";
+      headers["Access-Control-Allow-Headers"] = "*";
+      headers["Access-Control-Allow-Methods"] = "GET, POST";
+      if (request.method === "OPTIONS") {
+        response.writeHead(204, headers);
+        response.end();
+        return;
+      }
     }
+    requests.push(url.pathname + url.search);
     let body = null;
     let type = "application/octet-stream";
     if (files[url.pathname]) {

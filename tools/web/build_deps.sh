@@ -6,7 +6,7 @@
 # sources, so nothing but Debian's archive is reached. The result is cached under
 # OUT_DIR/<key>, where the key is made of every package version and this script's own hash; a second
 # run with the same versions does nothing. Only the library targets are built, at -O2, with only the
-# features the game uses (PNG and JPEG loading and PNG saving, TrueType with shaping, MP3 and Ogg).
+# features the game uses (PNG and JPEG loading and saving, TrueType with shaping, MP3 and Ogg).
 set -euo pipefail
 
 out="$(realpath -m "${1:?usage: build_deps.sh OUT_DIR}")"
@@ -125,7 +125,7 @@ cmake_lib "$(fetch libsdl2)" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DS
 step SDL2_image
 cmake_lib "$(fetch libsdl2-image)" -DSDL2IMAGE_SAMPLES=OFF -DSDL2IMAGE_VENDORED=OFF -DSDL2IMAGE_DEPS_SHARED=OFF \
     -DSDL2IMAGE_BACKEND_STB=ON -DSDL2IMAGE_PNG=ON -DSDL2IMAGE_JPG=ON -DSDL2IMAGE_PNG_SAVE=ON \
-    -DSDL2IMAGE_JPG_SAVE=OFF -DSDL2IMAGE_BMP=OFF -DSDL2IMAGE_GIF=OFF -DSDL2IMAGE_LBM=OFF -DSDL2IMAGE_PCX=OFF \
+    -DSDL2IMAGE_JPG_SAVE=ON -DSDL2IMAGE_BMP=OFF -DSDL2IMAGE_GIF=OFF -DSDL2IMAGE_LBM=OFF -DSDL2IMAGE_PCX=OFF \
     -DSDL2IMAGE_PNM=OFF -DSDL2IMAGE_QOI=OFF -DSDL2IMAGE_SVG=OFF -DSDL2IMAGE_TGA=OFF -DSDL2IMAGE_XCF=OFF \
     -DSDL2IMAGE_XPM=OFF -DSDL2IMAGE_XV=OFF -DSDL2IMAGE_AVIF=OFF -DSDL2IMAGE_JXL=OFF -DSDL2IMAGE_TIF=OFF \
     -DSDL2IMAGE_WEBP=OFF

@@ -185,6 +185,38 @@
     });
   }
 
+  // The page is going away: its files are put into IndexedDB in one transaction begun at once, since
+  // the file system's own sync reads the database first and would begin writing too late.
+  function flushBeforeLeaving() {
+    const db = Module.IDBFS && Module.IDBFS.dbs && Module.IDBFS.dbs[DATA_DIR];
+    if (!db) {
+      flush();
+      return;
+    }
+    try {
+      const store = db.transaction(["FILE_DATA"], "readwrite").objectStore("FILE_DATA");
+      const walk = (dir) => {
+        for (const name of Module.FS.readdir(dir)) {
+          if (name === "." || name === "..") {
+            continue;
+          }
+          const path = dir + "/" + name;
+          const stat = Module.FS.stat(path);
+          if (Module.FS.isDir(stat.mode)) {
+            store.put({timestamp: stat.mtime, mode: stat.mode}, path);
+            walk(path);
+          } else {
+            store.put({timestamp: stat.mtime, mode: stat.mode, contents: Module.FS.readFile(path)}, path);
+          }
+        }
+      };
+      walk(DATA_DIR);
+      lastSignature = signature();
+    } catch (e) {
+      console.error("coinkeep: the save could not be flushed before leaving", e);
+    }
+  }
+
   function flushIfChanged() {
     if (signature() !== lastSignature) {
       flush();
@@ -339,7 +371,12 @@
     }
   }
   document.addEventListener("visibilitychange", () => (document.hidden ? hidden() : shown()));
-  window.addEventListener("pagehide", hidden);
+  window.addEventListener("pagehide", () => {
+    if (Module._ck_visibility) {
+      Module._ck_visibility(1);
+      flushBeforeLeaving();
+    }
+  });
   window.addEventListener("pageshow", (event) => {
     if (event.persisted) {
       shown();
