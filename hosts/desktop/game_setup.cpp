@@ -6,15 +6,12 @@
 
 #include <filesystem>
 
-#include "app/app_delegate.h"
-#include "app/game_wiring.h"
+#include "app/game_loop.h"
+#include "app/platform_parts_builder.h"
 #include "desktop/desktop_platform_host.h"
 #include "desktop/host_overlay.h"
-#include "engine/platform/audio/sdl/sdl_audio_engine.h"
 #include "engine/platform/device.h"
 #include "engine/platform/file_service.h"
-#include "engine/platform/http_client.h"
-#include "engine/platform/settings_store.h"
 #include "services/tazu_ad_manager.h"
 #include "state/data_manager.h"
 
@@ -38,39 +35,32 @@ std::string findAssetDir() {
 
 }  // namespace
 
-GameSetup::GameSetup(const HostOptions& options, bool headless)
-    : _options(options), _headless(headless), _random(options.seed) {}
+GameSetup::GameSetup(const HostOptions& options, bool headless) : _options(options), _headless(headless) {}
 
-GameSetup::~GameSetup() = default;
+GameSetup::~GameSetup() {
+    // The game goes before the parts it was wired onto.
+    _loop.reset();
+    _parts.reset();
+}
 
 bool GameSetup::prepare(std::string& error) {
     _dataDir = _options.dataDir.empty() ? defaultDataDir() : _options.dataDir;
     std::error_code ec;
     std::filesystem::create_directories(_dataDir, ec);
 
-    PlatformParts parts;
-    parts.writablePath = _dataDir;
-    parts.assetDir = _options.assetsDir.empty() ? findAssetDir() : _options.assetsDir;
-    engine::log::debug("assets: %s", parts.assetDir.c_str());
-    parts.language = _options.lang;
-    if (!GameWiring::check(parts, error)) {
-        return false;
-    }
-
-    _settings = std::make_unique<engine::platform::FileSettingsStore>(
-        (std::filesystem::absolute(_dataDir) / engine::platform::FileSettingsStore::SETTINGS_FILE_NAME)
-            .string());
-    parts.settings = _settings.get();
-
+    PlatformParts given;
+    given.writablePath = _dataDir;
+    given.assetDir = _options.assetsDir.empty() ? findAssetDir() : _options.assetsDir;
+    engine::log::debug("assets: %s", given.assetDir.c_str());
+    given.language = _options.lang;
     if (_headless) {
         _virtualClock =
             std::make_unique<engine::VirtualClock>(_options.now.value_or(engine::SystemClock().now()));
-        parts.clock = _virtualClock.get();
+        given.clock = _virtualClock.get();
     } else {
         _systemClock = std::make_unique<engine::SystemClock>();
-        parts.clock = _systemClock.get();
+        given.clock = _systemClock.get();
     }
-    parts.random = &_random;
 
     DesktopPlatformHost::Config config;
     config.dataDir = _dataDir;
@@ -83,40 +73,50 @@ bool GameSetup::prepare(std::string& error) {
         config.interstitialSeconds = 30;
         _overlay = std::make_unique<HostOverlay>();
     }
-    _host = std::make_unique<DesktopPlatformHost>(config, *parts.clock);
-    parts.host = _host.get();
+    _host = std::make_unique<DesktopPlatformHost>(config, *given.clock);
+    given.host = _host.get();
 
-    // Headless runs open SDL's silent audio driver, which still decodes every file the game plays.
-    _audio = std::make_unique<engine::platform::SdlAudioEngine>(engine::platform::FileService::getInstance());
-    parts.audio = _audio.get();
+    // The settings file and the audio engine are the builder's own. Headless runs open SDL's silent
+    // audio driver, which still decodes every file the game plays.
+    _parts = std::make_unique<PlatformPartsBuilder>();
+    if (!_parts->build(given, _options.seed, error)) {
+        return false;
+    }
 
-    _wiring = std::make_unique<GameWiring>(parts);
+    GameLoop::Hooks hooks;
+    hooks.beforeStep = [this](float dt) {
+        // Headless runs move the virtual clock one second every 60 frames.
+        if (_virtualClock && ++_framesInSecond >= 60) {
+            _framesInSecond = 0;
+            _virtualClock->advance(1);
+        }
+        _host->update(dt);
+    };
+    if (_overlay) {
+        hooks.drawOver = [this](engine::render::Renderer& renderer) { _overlay->draw(renderer, *_host); };
+    }
+    _loop = std::make_unique<GameLoop>(_parts->parts(), std::move(hooks));
     // The desktop build's own address (empty unless the build sets one: then no request is made).
     TazuAdManager::getInstance()->setInfoUrl(_options.promoUrl.value_or(COINKEEP_DESKTOP_PROMO_URL));
-
-    _app = std::make_unique<AppDelegate>(_wiring->getArchiveKey());
-    _app->initGLContextAttrs();
     return true;
 }
 
 Session::Parts GameSetup::sessionParts(engine::render::Renderer* renderer) {
     Session::Parts parts;
-    parts.app = _app.get();
+    parts.loop = _loop.get();
     parts.renderer = renderer;
     parts.host = _host.get();
-    parts.overlay = _overlay.get();
     parts.clock = _virtualClock.get();
     parts.screenshotDir = _options.screenshotDir.empty() ? _dataDir : _options.screenshotDir;
     parts.dataDir = _dataDir;
     parts.dumpState = [] { return DataManager::getInstance()->dumpJson(); };
-    parts.perFrame = [] { engine::platform::HttpClient::getInstance().poll(); };
     parts.drawEveryFrame = !_headless;
     return parts;
 }
 
 void GameSetup::finish() {
-    if (_settings) {
-        _settings->flush();
+    if (_parts) {
+        _parts->flush();
     }
 }
 

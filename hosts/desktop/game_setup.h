@@ -6,15 +6,10 @@
 #include "desktop/options.h"
 #include "desktop/session.h"
 #include "engine/base/clock.h"
-#include "engine/base/random.h"
 
-class AppDelegate;
-class GameWiring;
+class GameLoop;
+class PlatformPartsBuilder;
 
-namespace engine::platform {
-class FileSettingsStore;
-class SdlAudioEngine;
-}  // namespace engine::platform
 namespace engine::render {
 class Renderer;
 }
@@ -26,7 +21,7 @@ class HostOverlay;
 
 // Everything the game needs from the desktop, made from the command line: the data directory, the
 // asset search path, the settings file, the clock (virtual when headless), the random source, the
-// recorded host, and the application object itself.
+// recorded host, and the game's loop itself.
 class GameSetup {
   public:
     GameSetup(const HostOptions& options, bool headless);
@@ -44,13 +39,12 @@ class GameSetup {
     std::string _dataDir;
     std::unique_ptr<engine::VirtualClock> _virtualClock;
     std::unique_ptr<engine::SystemClock> _systemClock;
-    engine::SeededRandom _random;
-    std::unique_ptr<engine::platform::FileSettingsStore> _settings;
+    // Frames stepped since the virtual clock last moved.
+    int _framesInSecond = 0;
     std::unique_ptr<DesktopPlatformHost> _host;
     std::unique_ptr<HostOverlay> _overlay;
-    std::unique_ptr<engine::platform::SdlAudioEngine> _audio;
-    std::unique_ptr<GameWiring> _wiring;
-    std::unique_ptr<AppDelegate> _app;
+    std::unique_ptr<PlatformPartsBuilder> _parts;
+    std::unique_ptr<GameLoop> _loop;
 };
 
 }  // namespace desktop

@@ -8,13 +8,12 @@
 
 #include <picojson.h>
 
+#include "app/game_loop.h"
 #include "desktop/desktop_platform_host.h"
-#include "desktop/host_overlay.h"
 #include "desktop/stop_signals.h"
 #include "engine/base/log.h"
 #include "engine/input/event_dispatcher.h"
 #include "engine/nodes/label.h"
-#include "engine/platform/application.h"
 #include "engine/render/image_io.h"
 #include "engine/render/renderer.h"
 #include "engine/scene/director.h"
@@ -50,7 +49,7 @@ void collectTexts(const engine::Node* node, picojson::array& out) {
 Session::Session(Parts parts) : _parts(std::move(parts)) {}
 
 bool Session::start() {
-    return _parts.app->applicationDidFinishLaunching();
+    return _parts.loop->start();
 }
 
 int Session::framesFor(double seconds) {
@@ -62,36 +61,8 @@ int Session::framesFor(double seconds) {
 }
 
 void Session::frame(float dt, bool draw) {
-    if (_parts.perFrame) {
-        _parts.perFrame();
-    }
-    if (_background) {
-        return;
-    }
-    if (_parts.clock && ++_framesInSecond >= 60) {
-        _framesInSecond = 0;
-        _parts.clock->advance(1);
-    }
-    if (_parts.host) {
-        _parts.host->update(dt);
-    }
-    auto* director = engine::Director::getInstance();
-    director->step(dt);
-    // A capture the game asked for needs a drawn frame even where frames are not drawn otherwise.
-    draw = draw || director->hasPendingCapture();
-    if (draw && !_parts.renderer) {
-        director->failPendingCaptures();
-    }
-    if (draw && _parts.renderer) {
-        _parts.renderer->beginFrame(engine::Color4B(0, 0, 0, 255));
-        director->drawScene(*_parts.renderer);
-        if (_parts.overlay && _parts.host) {
-            _parts.overlay->draw(*_parts.renderer, *_parts.host);
-        }
-        _parts.renderer->endFrame();
-        if (_parts.afterDrawnFrame) {
-            _parts.afterDrawnFrame();
-        }
+    if (_parts.loop->frame(dt, _parts.renderer, draw) && _parts.afterDrawnFrame) {
+        _parts.afterDrawnFrame();
     }
 }
 
@@ -160,19 +131,15 @@ void Session::keyBack() {
 }
 
 void Session::background() {
-    if (_background) {
-        return;
-    }
-    _parts.app->applicationDidEnterBackground();
-    _background = true;
+    _parts.loop->background();
 }
 
 void Session::foreground() {
-    if (!_background) {
-        return;
-    }
-    _background = false;
-    _parts.app->applicationWillEnterForeground();
+    _parts.loop->foreground();
+}
+
+bool Session::isInBackground() const {
+    return _parts.loop->isInBackground();
 }
 
 bool Session::sleep(double seconds) {
@@ -261,7 +228,7 @@ void Session::quit() {
 }
 
 bool Session::isEnded() const {
-    return _quit || stopSignal() != 0 || engine::Director::getInstance()->isEnded();
+    return _quit || stopSignal() != 0 || _parts.loop->isEnded();
 }
 
 }  // namespace desktop

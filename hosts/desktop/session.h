@@ -7,9 +7,8 @@
 #include "engine/base/clock.h"
 #include "engine/base/vec2.h"
 
-namespace engine::platform {
-class Application;
-}
+class GameLoop;
+
 namespace engine::render {
 class Renderer;
 }
@@ -17,29 +16,25 @@ class Renderer;
 namespace desktop {
 
 class DesktopPlatformHost;
-class HostOverlay;
 
 // One run of the game on the desktop: the frames, the touches and keys, the lifecycle and the records
 // that a script or a window drives. Headless runs step by exactly 1/60 s and move the virtual clock one
-// second every 60 frames, so a scripted run is repeatable to the coin.
+// second every 60 frames (the setup's frame hook), so a scripted run is repeatable to the coin.
 class Session {
   public:
     static constexpr float FRAME_SECONDS = 1.0f / 60.0f;
 
     struct Parts {
-        engine::platform::Application* app = nullptr;
+        // The game's loop, which steps, draws and saves.
+        GameLoop* loop = nullptr;
         engine::render::Renderer* renderer = nullptr;  // null: no pixels (shots fail)
         DesktopPlatformHost* host = nullptr;
-        // Draws the simulated video and interstitial over the game (window runs); null: nothing.
-        HostOverlay* overlay = nullptr;
         engine::VirtualClock* clock = nullptr;  // null: the real clock runs by itself
         std::string screenshotDir;
         // The writable directory, whose records `keep` copies.
         std::string dataDir;
         // The player state as one JSON object, for `dump`.
         std::function<std::string()> dumpState;
-        // Work the host does once per frame before the game's step (network results, for example).
-        std::function<void()> perFrame;
         // Window runs draw every frame; headless runs draw only for shots.
         bool drawEveryFrame = false;
         // Runs after each drawn frame: a window waits there for the next frame's time and reads its
@@ -50,7 +45,7 @@ class Session {
     explicit Session(Parts parts);
     void setAfterDrawnFrame(std::function<void()> callback) { _parts.afterDrawnFrame = std::move(callback); }
 
-    // Runs applicationDidFinishLaunching; false when the app refused to start.
+    // Runs the game's start sequence; false when the game refused to start.
     bool start();
 
     // Runs `count` frames of `dt` seconds each, drawing the last one.
@@ -83,7 +78,7 @@ class Session {
     // Goes to the background (which saves), as the phone does when the app is closed.
     void quit();
 
-    bool isInBackground() const { return _background; }
+    bool isInBackground() const;
     // The game ended, the run quit, or a stop signal came.
     bool isEnded() const;
 
@@ -94,9 +89,7 @@ class Session {
     bool hostTakesTouch(bool ended);
 
     Parts _parts;
-    bool _background = false;
     bool _quit = false;
-    int _framesInSecond = 0;
 };
 
 }  // namespace desktop

@@ -7,9 +7,11 @@
 #include "engine/platform/file_service.h"
 #include "engine/platform/user_settings.h"
 #include "engine/render/sprite_frame_cache.h"
+#include "services/audio_manager.h"
 #include "services/platform_host.h"
 #include "services/state_bridge.h"
 #include "state/data_manager.h"
+#include "state/medal_manager.h"
 
 namespace {
 
@@ -43,6 +45,8 @@ GameWiring::GameWiring(const PlatformParts& parts)
     parseBuildKey(_archiveKey);
 
     auto& files = engine::platform::FileService::getInstance();
+    _previousSearchPaths = files.getSearchPaths();
+    _previousWritablePath = files.getWritablePath();
     files.setSearchPaths({parts.assetDir});
     files.setWritablePath(parts.writablePath);
     engine::platform::UserSettings::setInstance(parts.settings);
@@ -61,11 +65,23 @@ GameWiring::GameWiring(const PlatformParts& parts)
     };
     DataManager::setEnvironment(std::move(environment));
 
-    engine::render::SpriteFrameCache::getInstance().setArchiveKey(_archiveKey);
+    auto& frames = engine::render::SpriteFrameCache::getInstance();
+    _previousArchiveKey = frames.getArchiveKey();
+    frames.setArchiveKey(_archiveKey);
 }
 
 GameWiring::~GameWiring() {
-    PlatformHost::setInstance(nullptr);
+    // The player state borrows this wiring's state host and texts, and the music its audio engine and
+    // settings: they go with them, and the medals that work on the state too.
+    AudioManager::resetInstance();
+    MedalManager::resetInstance();
+    DataManager::resetInstance();
+    engine::render::SpriteFrameCache::getInstance().setArchiveKey(_previousArchiveKey);
+    auto& files = engine::platform::FileService::getInstance();
+    files.setSearchPaths(_previousSearchPaths);
+    files.setWritablePath(_previousWritablePath);
+    // A video still pending would call back into a game that is gone.
+    PlatformHost::resetInstance();
     engine::platform::UserSettings::setInstance(nullptr);
     engine::platform::AudioEngine::setInstance(nullptr);
     engine::platform::Device::setOpenURLHandler({});

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,8 +40,11 @@ struct PlatformParts {
 
 // The game wired onto a platform: the file search path and writable directory, the user settings, the
 // platform host, the audio engine, the player state's environment and the sprite sheets' key are
-// installed while the object lives, and uninstalled (back to their defaults) when it goes. One at a
-// time; make it before the first use of any of the game's services.
+// installed while the object lives. When it goes every one of them is undone: the services are back
+// to their built-in instances, the search path, writable directory and sheets' key back to what they
+// were, and the player state (made from this wiring's environment) and its medals are dropped, so that
+// a later wiring starts a fresh state. One at a time; make it before the first use of any of the game's
+// services, and destroy it after the Director's scenes are gone.
 class GameWiring {
   public:
     explicit GameWiring(const PlatformParts& parts);
@@ -59,6 +63,9 @@ class GameWiring {
 
   private:
     engine::render::ArchiveKey _archiveKey{};
+    std::optional<engine::render::ArchiveKey> _previousArchiveKey;
+    std::vector<std::string> _previousSearchPaths;
+    std::string _previousWritablePath;
     std::unique_ptr<BridgeStateHost> _stateHost;
     std::unique_ptr<TranslateTextSource> _texts;
 };

@@ -1,19 +1,9 @@
 #include "jni/native_main.h"
 
-#include <filesystem>
-#include <random>
-
-#include "app/app_delegate.h"
-#include "app/game_wiring.h"
-#include "engine/base/clock.h"
-#include "engine/base/log.h"
-#include "engine/base/random.h"
+#include "app/game_loop.h"
+#include "app/platform_parts_builder.h"
 #include "engine/input/event_dispatcher.h"
 #include "engine/input/key_code.h"
-#include "engine/platform/audio/sdl/sdl_audio_engine.h"
-#include "engine/platform/file_service.h"
-#include "engine/platform/http_client.h"
-#include "engine/platform/settings_store.h"
 #include "engine/render/sdl/sdl_renderer.h"
 #include "engine/scene/director.h"
 #include "jni/main_thread_queue.h"
@@ -38,52 +28,40 @@ engine::Vec2 toWorld(const engine::render::SdlRenderer& renderer, float x, float
 NativeMain::NativeMain(Config config) : _config(std::move(config)) {}
 
 NativeMain::~NativeMain() {
-    if (_started) {
-        quit();
-    }
-    _app.reset();
-    engine::Director::destroyInstance();
+    quit();
+    // The game goes first (its scenes hold the renderer's textures), then the parts it was wired onto.
+    _loop.reset();
     _renderer.reset();
-    if (_settings) {
-        _settings->flush();
+    if (_parts) {
+        _parts->flush();
     }
-    _wiring.reset();
-    _audio.reset();
+    _parts.reset();
     if (_sdlStarted) {
         SDL_Quit();
     }
 }
 
 bool NativeMain::start(std::string& error) {
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO | SDL_INIT_EVENTS) != 0) {
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         error = std::string("cannot start SDL: ") + SDL_GetError();
         return false;
     }
     _sdlStarted = true;
 
-    std::error_code ec;
-    std::filesystem::create_directories(_config.writablePath, ec);
-    PlatformParts parts;
-    parts.writablePath = _config.writablePath;
-    parts.assetDir = _config.assetDir;
-    if (!GameWiring::check(parts, error)) {
+    PlatformParts given;
+    given.writablePath = _config.writablePath;
+    given.assetDir = _config.assetDir;
+    given.clock = _config.clock;
+    given.host = _config.host;
+    // The system clock, a device-seeded random source, the settings file and the SDL audio engine
+    // are the builder's defaults.
+    _parts = std::make_unique<PlatformPartsBuilder>();
+    if (!_parts->build(given, std::nullopt, error)) {
         return false;
     }
-    if (!_config.clock) {
-        _ownClock = std::make_unique<engine::SystemClock>();
-    }
-    parts.clock = _config.clock ? _config.clock : _ownClock.get();
-    _random = std::make_unique<engine::SeededRandom>(std::random_device{}());
-    parts.random = _random.get();
-    _settings = std::make_unique<engine::platform::FileSettingsStore>(
-        (std::filesystem::absolute(_config.writablePath) /
-         engine::platform::FileSettingsStore::SETTINGS_FILE_NAME)
-            .string());
-    parts.settings = _settings.get();
-    parts.host = _config.host;
-    _audio = std::make_unique<engine::platform::SdlAudioEngine>(engine::platform::FileService::getInstance());
-    parts.audio = _audio.get();
-    _wiring = std::make_unique<GameWiring>(parts);
+    GameLoop::Hooks hooks;
+    hooks.beforeFrame = [] { MainThreadQueue::getInstance().runPending(); };
+    _loop = std::make_unique<GameLoop>(_parts->parts(), std::move(hooks));
     if (_config.promoUrl) {
         TazuAdManager::getInstance()->setInfoUrl(*_config.promoUrl);
     }
@@ -101,9 +79,7 @@ bool NativeMain::start(std::string& error) {
     engine::Director::getInstance()->setFrameSize(static_cast<float>(_renderer->getPixelWidth()),
                                                   static_cast<float>(_renderer->getPixelHeight()));
 
-    _app = std::make_unique<AppDelegate>(_wiring->getArchiveKey());
-    _app->initGLContextAttrs();
-    if (!_app->applicationDidFinishLaunching()) {
+    if (!_loop->start()) {
         error = "the game did not start";
         return false;
     }
@@ -125,25 +101,25 @@ void NativeMain::handle(const SDL_Event& event) {
             foreground();
             break;
         case SDL_FINGERDOWN:
-            if (!_background) {
+            if (!isInBackground()) {
                 dispatcher->dispatchTouchBegan(TOUCH_ID,
                                                toWorld(*_renderer, event.tfinger.x, event.tfinger.y));
             }
             break;
         case SDL_FINGERMOTION:
-            if (!_background) {
+            if (!isInBackground()) {
                 dispatcher->dispatchTouchMoved(TOUCH_ID,
                                                toWorld(*_renderer, event.tfinger.x, event.tfinger.y));
             }
             break;
         case SDL_FINGERUP:
-            if (!_background) {
+            if (!isInBackground()) {
                 dispatcher->dispatchTouchEnded(TOUCH_ID,
                                                toWorld(*_renderer, event.tfinger.x, event.tfinger.y));
             }
             break;
         case SDL_KEYUP:
-            if (event.key.keysym.sym == SDLK_AC_BACK && !_background) {
+            if (event.key.keysym.sym == SDLK_AC_BACK && !isInBackground()) {
                 dispatcher->dispatchKeyReleased(engine::KeyCode::Back);
             }
             break;
@@ -153,19 +129,19 @@ void NativeMain::handle(const SDL_Event& event) {
 }
 
 void NativeMain::background() {
-    if (_background) {
-        return;
-    }
-    _app->applicationDidEnterBackground();
-    _background = true;
+    _loop->background();
 }
 
 void NativeMain::foreground() {
-    if (!_background) {
-        return;
-    }
-    _background = false;
-    _app->applicationWillEnterForeground();
+    _loop->foreground();
+}
+
+bool NativeMain::isInBackground() const {
+    return _loop && _loop->isInBackground();
+}
+
+long NativeMain::getFrameCount() const {
+    return _loop ? _loop->getFrameCount() : 0;
 }
 
 bool NativeMain::frame(float dt) {
@@ -176,17 +152,10 @@ bool NativeMain::frame(float dt) {
     while (SDL_PollEvent(&event)) {
         handle(event);
     }
-    MainThreadQueue::getInstance().runPending();
-    engine::platform::HttpClient::getInstance().poll();
-    auto* director = engine::Director::getInstance();
-    if (!_background && !_ended) {
-        director->step(dt);
-        _renderer->beginFrame(engine::Color4B(0, 0, 0, 255));
-        director->drawScene(*_renderer);
-        _renderer->endFrame();
-        ++_frames;
+    if (!_ended) {
+        _loop->frame(dt, _renderer.get(), true);
     }
-    _ended = _ended || director->isEnded();
+    _ended = _ended || _loop->isEnded();
     return !_ended;
 }
 
@@ -200,7 +169,7 @@ int NativeMain::run() {
         if (!frame(std::min(static_cast<float>(seconds), LONGEST_FRAME_SECONDS))) {
             break;
         }
-        if (_background) {
+        if (isInBackground()) {
             // Nothing is drawn in the background: wait for the events that bring the app back.
             SDL_WaitEventTimeout(nullptr, 100);
         }

@@ -6,18 +6,13 @@
 #include <optional>
 #include <string>
 
-class AppDelegate;
-class GameWiring;
+class GameLoop;
 class PlatformHost;
+class PlatformPartsBuilder;
 
 namespace engine {
 class Clock;
-class SeededRandom;
-}  // namespace engine
-namespace engine::platform {
-class FileSettingsStore;
-class SdlAudioEngine;
-}  // namespace engine::platform
+}
 namespace engine::render {
 class SdlRenderer;
 }
@@ -61,9 +56,9 @@ class NativeMain {
     // Goes to the background (which saves); a phone's app that ends goes through it too.
     void quit();
 
-    bool isInBackground() const { return _background; }
+    bool isInBackground() const;
     // The frames stepped since start.
-    long getFrameCount() const { return _frames; }
+    long getFrameCount() const;
 
   private:
     void handle(const SDL_Event& event);
@@ -73,16 +68,10 @@ class NativeMain {
     Config _config;
     bool _sdlStarted = false;
     bool _started = false;
-    bool _background = false;
     bool _ended = false;
-    long _frames = 0;
-    std::unique_ptr<engine::Clock> _ownClock;
-    std::unique_ptr<engine::SeededRandom> _random;
-    std::unique_ptr<engine::platform::FileSettingsStore> _settings;
-    std::unique_ptr<engine::platform::SdlAudioEngine> _audio;
-    std::unique_ptr<GameWiring> _wiring;
+    std::unique_ptr<PlatformPartsBuilder> _parts;
+    std::unique_ptr<GameLoop> _loop;
     std::unique_ptr<engine::render::SdlRenderer> _renderer;
-    std::unique_ptr<AppDelegate> _app;
 };
 
 }  // namespace android_jni

@@ -23,9 +23,10 @@ class SpriteFrameCache {
     // Drops the installed and the built-in instance; the next getInstance makes a fresh one. For tests.
     static void resetInstance();
 
-    // The key of the texture archives; set before the first sheet is loaded.
-    void setArchiveKey(const ArchiveKey& key) { _key = key; }
+    // The key of the texture archives (empty: none); set before the first sheet is loaded.
+    void setArchiveKey(const std::optional<ArchiveKey>& key) { _key = key; }
     bool hasArchiveKey() const { return _key.has_value(); }
+    const std::optional<ArchiveKey>& getArchiveKey() const { return _key; }
 
     // Loads the sheet's frames; a sheet already loaded is not read again. A missing or unreadable
     // sheet is reported (a missing file) and adds nothing; false then.
