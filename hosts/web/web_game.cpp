@@ -3,16 +3,12 @@
 #include <SDL.h>
 #include <emscripten.h>
 
-#include "app/app_delegate.h"
-#include "app/game_wiring.h"
+#include "app/game_loop.h"
+#include "app/platform_parts_builder.h"
 #include "desktop/host_overlay.h"
 #include "desktop/letterbox.h"
 #include "engine/base/log.h"
 #include "engine/input/event_dispatcher.h"
-#include "engine/platform/audio/sdl/sdl_audio_engine.h"
-#include "engine/platform/file_service.h"
-#include "engine/platform/http_client.h"
-#include "engine/platform/settings_store.h"
 #include "engine/render/sdl/sdl_renderer.h"
 #include "engine/scene/director.h"
 #include "services/tazu_ad_manager.h"
@@ -35,15 +31,15 @@ EM_JS(void, ck_present, (const uint8_t* pixels, int width, int height), {
 }  // namespace
 
 WebGame::WebGame(WebOptions options, std::string dataDir, std::string assetDir)
-    : _options(std::move(options)),
-      _dataDir(std::move(dataDir)),
-      _assetDir(std::move(assetDir)),
-      _random(_options.seed) {}
+    : _options(std::move(options)), _dataDir(std::move(dataDir)), _assetDir(std::move(assetDir)) {}
 
 WebGame::~WebGame() {
-    if (_settings) {
-        _settings->flush();
+    // The game goes before the parts it was wired onto.
+    _loop.reset();
+    if (_parts) {
+        _parts->flush();
     }
+    _parts.reset();
 }
 
 int64_t WebGame::now() const {
@@ -51,50 +47,52 @@ int64_t WebGame::now() const {
 }
 
 bool WebGame::start(std::string& error) {
-    PlatformParts parts;
-    parts.writablePath = _dataDir;
-    parts.assetDir = _assetDir;
-    parts.language = _options.lang;
-    if (!GameWiring::check(parts, error)) {
-        return false;
-    }
-    _settings = std::make_unique<engine::platform::FileSettingsStore>(
-        _dataDir + "/" + engine::platform::FileSettingsStore::SETTINGS_FILE_NAME);
-    parts.settings = _settings.get();
+    PlatformParts given;
+    given.writablePath = _dataDir;
+    given.assetDir = _assetDir;
+    given.language = _options.lang;
     if (_options.now) {
         _virtualClock = std::make_unique<engine::VirtualClock>(*_options.now);
-        parts.clock = _virtualClock.get();
+        given.clock = _virtualClock.get();
     } else {
         _systemClock = std::make_unique<engine::SystemClock>();
-        parts.clock = _systemClock.get();
+        given.clock = _systemClock.get();
     }
-    parts.random = &_random;
-
     WebPlatformHost::Config config;
     config.dataDir = _dataDir;
     // The page's stand-ins are seen: the video counts down and the interstitial stays until tapped.
     config.videoSeconds = 5;
     config.interstitialSeconds = 30;
-    _host = std::make_unique<WebPlatformHost>(config, *parts.clock);
-    parts.host = _host.get();
+    _host = std::make_unique<WebPlatformHost>(config, *given.clock);
+    given.host = _host.get();
     _overlay = std::make_unique<desktop::HostOverlay>();
 
-    _audio = std::make_unique<engine::platform::SdlAudioEngine>(engine::platform::FileService::getInstance());
-    parts.audio = _audio.get();
-
-    _wiring = std::make_unique<GameWiring>(parts);
+    // The settings file and the audio engine (the browser's Web Audio, through SDL) are the builder's.
+    _parts = std::make_unique<PlatformPartsBuilder>();
+    if (!_parts->build(given, _options.seed, error)) {
+        return false;
+    }
+    GameLoop::Hooks hooks;
+    hooks.beforeStep = [this](float dt) {
+        // With a virtual clock it moves one second every 60 frames, as in headless desktop runs.
+        if (_virtualClock && ++_framesInSecond >= 60) {
+            _framesInSecond = 0;
+            _virtualClock->advance(1);
+        }
+        _host->update(dt);
+    };
+    hooks.drawOver = [this](engine::render::Renderer& renderer) { _overlay->draw(renderer, *_host); };
+    _loop = std::make_unique<GameLoop>(_parts->parts(), std::move(hooks));
     if (_options.promoUrl) {
         TazuAdManager::getInstance()->setInfoUrl(*_options.promoUrl);
     }
-    _app = std::make_unique<AppDelegate>(_wiring->getArchiveKey());
-    _app->initGLContextAttrs();
 
     _renderer = engine::render::SdlRenderer::createHeadless(WIDTH, HEIGHT, error);
     if (!_renderer) {
         return false;
     }
     engine::Director::getInstance()->setFrameSize(static_cast<float>(WIDTH), static_cast<float>(HEIGHT));
-    if (!_app->applicationDidFinishLaunching()) {
+    if (!_loop->start()) {
         error = "the game did not start";
         return false;
     }
@@ -107,26 +105,16 @@ void WebGame::frame(double dt) {
     if (!_started || _stopped) {
         return;
     }
-    const double begin = emscripten_get_now();
-    engine::platform::HttpClient::getInstance().poll();
-    if (_background || isEnded() || (_options.pauseAt > 0 && _framesRun >= _options.pauseAt)) {
+    if (isEnded() || (_options.pauseAt > 0 && _framesRun >= _options.pauseAt)) {
         return;
     }
-    ++_framesRun;
+    const double begin = emscripten_get_now();
     // A browser frame late by more than a tenth of a second (a stalled tab) does not jump the game.
-    float seconds = _virtualClock ? FIXED_FRAME_SECONDS : static_cast<float>(std::min(dt, 0.1));
-    if (_virtualClock && ++_framesInSecond >= 60) {
-        _framesInSecond = 0;
-        _virtualClock->advance(1);
+    const float seconds = _virtualClock ? FIXED_FRAME_SECONDS : static_cast<float>(std::min(dt, 0.1));
+    if (_loop->frame(seconds, _renderer.get(), true)) {
+        ++_framesRun;
+        present();
     }
-    _host->update(seconds);
-    auto* director = engine::Director::getInstance();
-    director->step(seconds);
-    _renderer->beginFrame(engine::Color4B(0, 0, 0, 255));
-    director->drawScene(*_renderer);
-    _overlay->draw(*_renderer, *_host);
-    _renderer->endFrame();
-    present();
     _lastFrameMs = emscripten_get_now() - begin;
 }
 
@@ -144,7 +132,7 @@ void WebGame::present() {
 }
 
 void WebGame::touch(int phase, int id, double x, double y, double width, double height) {
-    if (!_started || _stopped || _background) {
+    if (!_started || _stopped || isInBackground()) {
         return;
     }
     // The page draws the picture through this same letterbox (see Module.ckPresent).
@@ -181,30 +169,30 @@ void WebGame::touch(int phase, int id, double x, double y, double width, double 
 }
 
 void WebGame::keyBack() {
-    if (_started && !_stopped && !_background) {
+    if (_started && !_stopped && !isInBackground()) {
         engine::Director::getInstance()->getEventDispatcher()->dispatchKeyReleased(engine::KeyCode::Back);
     }
 }
 
 void WebGame::background() {
-    if (!_started || _stopped || _background) {
-        return;
+    if (_started && !_stopped) {
+        _loop->background();
+        _parts->flush();
     }
-    _app->applicationDidEnterBackground();
-    _settings->flush();
-    _background = true;
 }
 
 void WebGame::foreground() {
-    if (!_started || _stopped || !_background) {
-        return;
+    if (_started && !_stopped) {
+        _loop->foreground();
     }
-    _background = false;
-    _app->applicationWillEnterForeground();
+}
+
+bool WebGame::isInBackground() const {
+    return _loop && _loop->isInBackground();
 }
 
 bool WebGame::isEnded() const {
-    return engine::Director::getInstance()->isEnded();
+    return _loop && _loop->isEnded();
 }
 
 void WebGame::stop() {

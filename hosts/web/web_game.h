@@ -7,15 +7,10 @@
 #include <vector>
 
 #include "engine/base/clock.h"
-#include "engine/base/random.h"
 
-class AppDelegate;
-class GameWiring;
+class GameLoop;
+class PlatformPartsBuilder;
 
-namespace engine::platform {
-class FileSettingsStore;
-class SdlAudioEngine;
-}  // namespace engine::platform
 namespace engine::render {
 class SdlRenderer;
 }
@@ -35,13 +30,14 @@ class WebPlatformHost;
 struct WebOptions {
     std::string lang;
     std::optional<int64_t> now;
-    uint32_t seed = 0;
+    std::optional<uint32_t> seed;  // none: from the device
     std::optional<std::string> promoUrl;
     int pauseAt = 0;
 };
 
-// The game in the page: the platform parts, the application and one frame a browser frame. The
-// picture is composited at its design size in memory and handed to the page once a frame.
+// The game in the page, on the hosts' shared frame step: the platform parts, the game loop and one
+// frame a browser frame. The picture is composited at its design size in memory and handed to the
+// page once a frame.
 class WebGame {
   public:
     static constexpr int WIDTH = 640;
@@ -61,7 +57,7 @@ class WebGame {
     void keyBack();
     void background();
     void foreground();
-    bool isInBackground() const { return _background; }
+    bool isInBackground() const;
     bool isEnded() const;
     // Stops every frame and every save (before the page reloads onto an imported save).
     void stop();
@@ -81,16 +77,12 @@ class WebGame {
     std::string _assetDir;
     std::unique_ptr<engine::VirtualClock> _virtualClock;
     std::unique_ptr<engine::SystemClock> _systemClock;
-    engine::SeededRandom _random;
-    std::unique_ptr<engine::platform::FileSettingsStore> _settings;
     std::unique_ptr<WebPlatformHost> _host;
     std::unique_ptr<desktop::HostOverlay> _overlay;
-    std::unique_ptr<engine::platform::SdlAudioEngine> _audio;
-    std::unique_ptr<GameWiring> _wiring;
-    std::unique_ptr<AppDelegate> _app;
+    std::unique_ptr<PlatformPartsBuilder> _parts;
+    std::unique_ptr<GameLoop> _loop;
     std::unique_ptr<engine::render::SdlRenderer> _renderer;
     std::vector<uint8_t> _rgba;
-    bool _background = false;
     bool _stopped = false;
     bool _started = false;
     int _framesInSecond = 0;

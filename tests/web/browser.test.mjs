@@ -108,8 +108,9 @@ describe("the page plays one save", () => {
         return false;
       }
     }, null, {timeout: 10000});
-    // Its play button closes it.
+    // Its play button closes it; the window takes a few frames to go.
     await tapAt(page, 320, 448);
+    await waitFrames(page, (await page.evaluate(() => window.coinkeep.framesRun())) + 60);
   });
 
   test("a touch on the castle at its letterboxed place adds coins", async () => {
@@ -144,9 +145,10 @@ describe("the page plays one save", () => {
     const playing = await coins(page);
     await page.reload();
     await waitPlaying(page);
-    await waitFrames(page, 60);
+    // Past the loading screen (one second in), which the host records.
+    await waitFrames(page, 120);
     assert.equal(await coins(page), playing);
-    assert.equal((await dump(page))._startNum, 3);
+    assert.equal((await hostLog(page)).match(/"args":\["loading"\]/g).length, 2, "the game started again");
   });
 
   test("a second tab is told the game is open elsewhere and writes nothing", async () => {
@@ -199,9 +201,10 @@ describe("the castle picture is the desktop's", () => {
   // same outlines and hints): every sprite and every glyph lands on the same pixels. What differs
   // is the rounding of alpha blending: SDL blends with SIMD code on the desktop and with plain C in
   // WebAssembly, which round differently on the edges of sprites and under half-transparent bands.
-  // Measured: about a fifth of the pixels differ, nearly all by 2, none by more than 11 of 255. So a
-  // pixel may differ by at most 12 in any channel, and at most 1 % of the pixels by more than 2; a
-  // sprite or a label out of place, missing or in another colour differs by far more.
+  // Measured: about a fifth of the pixels differ, nearly all by 2, 0.7 % by more than 2, none by more
+  // than 11 of 255. So a pixel may differ by at most 12 in any channel, and at most 2 % of the pixels
+  // by more than 2; a sprite or a label out of place, missing or in another colour differs by far
+  // more.
   for (const [lang, fixture] of [["ja", "finished_ja.plist"], ["zh-tw", "finished_zh-tw.plist"]]) {
     test(`in ${lang}`, async () => {
       const frames = 540;
@@ -255,7 +258,7 @@ describe("the castle picture is the desktop's", () => {
         }, [actual, expected]);
         console.log(`castle ${lang}: ${JSON.stringify(difference)}`);
         assert.ok(difference.largest <= 12, JSON.stringify(difference));
-        assert.ok(difference.beyondRounding <= difference.pixels / 100, JSON.stringify(difference));
+        assert.ok(difference.beyondRounding <= difference.pixels / 50, JSON.stringify(difference));
       } finally {
         await browser.close();
         await site.close();

@@ -75,14 +75,15 @@ function findChromium() {
   throw new Error("no chromium on PATH");
 }
 
-// A fresh browser profile (so nothing of an earlier run is kept) in headless Chromium.
-export async function launch() {
+// A fresh browser profile (so nothing of an earlier run is kept) in headless Chromium, a phone-sized
+// viewport unless told otherwise.
+export async function launch({viewport = {width: 390, height: 844}, deviceScaleFactor = 1} = {}) {
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), "coinkeep-chromium-"));
   const context = await chromium.launchPersistentContext(profile, {
     executablePath: findChromium(),
     headless: true,
-    viewport: {width: 390, height: 844},
-    deviceScaleFactor: 1,
+    viewport,
+    deviceScaleFactor,
     args: ["--headless", "--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
       "--disable-component-update", "--disable-sync"],
   });

@@ -194,7 +194,8 @@
       return;
     }
     try {
-      const store = db.transaction(["FILE_DATA"], "readwrite").objectStore("FILE_DATA");
+      const transaction = db.transaction(["FILE_DATA"], "readwrite");
+      const store = transaction.objectStore("FILE_DATA");
       const walk = (dir) => {
         for (const name of Module.FS.readdir(dir)) {
           if (name === "." || name === "..") {
@@ -211,6 +212,10 @@
         }
       };
       walk(DATA_DIR);
+      // Nothing more comes: commit now rather than when the page's last task ends.
+      if (transaction.commit) {
+        transaction.commit();
+      }
       lastSignature = signature();
     } catch (e) {
       console.error("coinkeep: the save could not be flushed before leaving", e);
