@@ -164,6 +164,42 @@ describe("the page plays one save", () => {
     await second.close();
   });
 
+  test("the save goes out as a file and as text, and a file or a text comes in as the save", async () => {
+    const playing = await coins(page);
+    await page.click("#menu-button");
+    const [download] = await Promise.all([page.waitForEvent("download"), page.click("#export-file")]);
+    const exported = fs.readFileSync(await download.path(), "utf8");
+    assert.equal(Number(plistValue(exported, "_coinNum")), playing);
+
+    await page.click("#export-text");
+    const text = await page.inputValue("#save-text");
+    assert.ok(text.startsWith("coinkeep-save:"), text.slice(0, 40));
+    assert.equal(Buffer.from(text.slice("coinkeep-save:".length), "base64").toString("utf8"), exported);
+
+    // A file that is no save of this game is refused, and the game plays on with its own.
+    await page.setInputFiles("#import-file", {name: "notes.plist", mimeType: "text/xml", buffer: Buffer.from("<plist/>")});
+    await page.waitForSelector("#note:not([hidden])");
+    assert.equal(await coins(page), playing);
+
+    // Another player's save comes in: the page reloads onto it.
+    await Promise.all([page.waitForEvent("load"),
+      page.setInputFiles("#import-file", path.join(FIXTURES, "earning_ja.plist"))]);
+    await waitPlaying(page);
+    await waitFrames(page, 120);
+    // Its monsters of the first area are at work, so its 1,000 coins only grow.
+    const imported = await dump(page);
+    assert.ok(Number(imported._coinNum) >= 1000, imported._coinNum);
+    assert.ok(imported._areaNum0 > 0);
+
+    // And the text exported before brings the first save back.
+    await page.click("#menu-button");
+    await page.fill("#save-text", text);
+    await Promise.all([page.waitForEvent("load"), page.click("#import-text")]);
+    await waitPlaying(page);
+    await waitFrames(page, 120);
+    assert.equal(await coins(page), playing);
+  });
+
   test("after the first load the page starts with the server gone", async () => {
     await page.evaluate(() => navigator.serviceWorker.ready);
     await page.waitForFunction(async () => {
