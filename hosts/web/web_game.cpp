@@ -23,7 +23,7 @@ namespace {
 // clang-format off
 EM_JS(void, ck_present, (const uint8_t* pixels, int width, int height), {
     if (Module.ckPresent) {
-        Module.ckPresent(HEAPU8.subarray(pixels, pixels + width * height * 4), width, height);
+        Module.ckPresent(pixels, width, height);
     }
 });
 // clang-format on

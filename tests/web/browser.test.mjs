@@ -216,6 +216,35 @@ describe("the page plays one save", () => {
   });
 });
 
+describe("the back key", () => {
+  // On the castle screen with no window open the back key saves and ends the game; the page then goes
+  // back to the page before it instead of keeping the player.
+  for (const [name, press] of [["Escape", (page) => page.keyboard.press("Escape")],
+    ["the browser's back button", (page) => page.goBack({waitUntil: "commit"}).catch(() => {})]]) {
+    test(`${name} on the castle leaves the page, saved`, async () => {
+      const site = await serve({root: PAGE, files: BLANK});
+      const browser = await launch();
+      try {
+        const page = await browser.context.newPage();
+        await page.goto(site.address + "/blank.html");
+        await seedSavedFiles(page, {"data.plist": fs.readFileSync(path.join(FIXTURES, "finished_ja.plist"))});
+        await page.goto(`${site.address}/index.html?lang=ja&now=${NOW}&seed=${SEED}&promo=none`);
+        await waitPlaying(page);
+        await waitFrames(page, 600);
+        await tapAt(page, CASTLE.x, CASTLE.y, 2);
+        const playing = await coins(page);
+        await page.focus("#game");
+        await press(page);
+        await page.waitForURL(/\/blank\.html$/, {timeout: 10000});
+        assert.equal(await savedCoins(page), playing);
+      } finally {
+        await browser.close();
+        await site.close();
+      }
+    });
+  }
+});
+
 // The desktop's headless picture of the castle for one save, seed and clock.
 function desktopCastle(lang, fixture, frames) {
   const work = fs.mkdtempSync(path.join(os.tmpdir(), "coinkeep-desktop-"));

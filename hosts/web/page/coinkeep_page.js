@@ -23,6 +23,7 @@
       copied: "セーブのテキストをコピーしました",
       shared: "画像を保存し、文をコピーしました",
       noSave: "まだセーブがありません",
+      ended: "Coin Keep を終了しました。\n再読み込みで続きから遊べます。",
     },
     "zh-tw": {
       elsewhere: "Coin Keep 已在其他分頁開啟。\n請在那個分頁遊玩。",
@@ -37,6 +38,7 @@
       copied: "已複製存檔文字",
       shared: "已下載圖片並複製文字",
       noSave: "還沒有存檔",
+      ended: "Coin Keep 已結束。\n重新載入即可繼續遊玩。",
     },
   };
   const t = TEXTS[lang];
@@ -249,13 +251,16 @@
     }
   }
 
+  // `pixels` is the picture's place in the game's memory: the image is a view of it, made again only
+  // when the memory grows or the size changes, so no frame copies it on the way.
   function present(pixels, width, height) {
-    if (!imageData || imageData.width !== width || imageData.height !== height) {
+    const buffer = Module.HEAPU8.buffer;
+    if (!imageData || imageData.width !== width || imageData.height !== height || imageData.data.buffer !== buffer ||
+        imageData.data.byteOffset !== pixels) {
       picture.width = width;
       picture.height = height;
-      imageData = new ImageData(width, height);
+      imageData = new ImageData(new Uint8ClampedArray(buffer, pixels, width * height * 4), width, height);
     }
-    imageData.data.set(pixels);
     pictureContext.putImageData(imageData, 0, 0);
     fitCanvas();
     context.fillStyle = "#000";
@@ -351,15 +356,21 @@
     }, 100);
   });
 
+  // The game ended (the back key on its first screen): it is saved, and the page goes back to the page
+  // before it, past its own entry of the history. With none before, it says the game has ended.
   function leave() {
     leaving = true;
     Module._ck_visibility(1);
     flush().then(() => {
-      if (history.length > 1) {
-        history.back();
+      const steps = history.state && history.state.coinkeep ? 2 : 1;
+      if (history.length > steps) {
+        history.go(-steps);
       } else {
         window.close();
       }
+      $("elsewhere-text").textContent = t.ended;
+      $("elsewhere").hidden = false;
+      status.state = "ended";
     });
   }
 
