@@ -117,6 +117,8 @@ describe("the page plays one save", () => {
     const before = await coins(page);
     await tapAt(page, CASTLE.x, CASTLE.y, 3);
     assert.equal(await coins(page), before + 3);
+    // The first touch also started the sound.
+    assert.equal(await page.evaluate(() => window.Module.SDL2.audioContext.state), "running");
     // Beside the picture (in the letterbox bars or off the castle) nothing is paid.
     const box = await page.evaluate(() => window.coinkeep.box());
     assert.ok(box.y > 0, "a phone-shaped page has bars above and below the picture");
