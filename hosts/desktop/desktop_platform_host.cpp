@@ -50,9 +50,24 @@ DesktopPlatformHost::DesktopPlatformHost(Config config, const engine::Clock& clo
 void DesktopPlatformHost::record(const std::string& call, const std::string& args) {
     const std::string line = "{\"time\":" + std::to_string(_clock.now()) + ",\"call\":" + jsonString(call) +
                              ",\"args\":" + args + "}\n";
+    const fs::path log = fs::path(_config.dataDir) / LOG_FILE_NAME;
+    std::error_code ec;
+    if (_logBytes < 0) {
+        const auto status = fs::symlink_status(log, ec);
+        _logBytes = fs::is_regular_file(status) ? static_cast<int64_t>(fs::file_size(log, ec)) : 0;
+        if (ec) {
+            _logBytes = 0;
+        }
+    }
+    if (_logBytes > 0 && static_cast<size_t>(_logBytes) + line.size() > _config.maxLogBytes) {
+        // The older half goes; a rename moves a planted link itself, never what it points to.
+        fs::rename(log, fs::path(_config.dataDir) / OLD_LOG_FILE_NAME, ec);
+        _logBytes = 0;
+    }
     std::string error;
-    if (!engine::platform::appendToFile((fs::path(_config.dataDir) / "host.log").string(), line, error) &&
-        !_recordFailed) {
+    if (engine::platform::appendToFile(log.string(), line, error)) {
+        _logBytes += static_cast<int64_t>(line.size());
+    } else if (!_recordFailed) {
         // Said once: a record that cannot be written is no reason to stop the game.
         engine::log::warning("host.log: %s", error.c_str());
         _recordFailed = true;

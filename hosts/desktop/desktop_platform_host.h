@@ -6,12 +6,14 @@
 #include <vector>
 
 #include "engine/base/clock.h"
+#include "engine/platform/file_io.h"
 #include "services/platform_host.h"
 
 namespace desktop {
 
 // The phone's host activity, stood in for on the desktop. Every call is appended to DIR/host.log as
-// one JSON object a line ({"time":UNIX,"call":NAME,"args":[...]}); the pending local notifications
+// one JSON object a line ({"time":UNIX,"call":NAME,"args":[...]}), rotated at a bound (Config::
+// maxLogBytes) into host.log.1; the pending local notifications
 // are kept in DIR/notifications.json; a rewarded video is simulated and completes after a fixed
 // time of game time, on the main thread, from `update`; a share copies the picture and the text
 // under DIR/shares/.
@@ -26,7 +28,14 @@ class DesktopPlatformHost : public PlatformHost {
         double interstitialSeconds = 0;
         // Opens an http(s) address for real (window runs); empty: only recorded.
         std::function<void(const std::string&)> urlOpener;
+        // host.log grows to about this size; then it becomes host.log.1 (replacing the older one) and
+        // a new host.log starts, so the records never take more than twice this.
+        size_t maxLogBytes = MAX_LOG_BYTES;
     };
+
+    static constexpr size_t MAX_LOG_BYTES = 1024 * 1024;
+    static constexpr const char* LOG_FILE_NAME = "host.log";
+    static constexpr const char* OLD_LOG_FILE_NAME = "host.log.1";
 
     DesktopPlatformHost(Config config, const engine::Clock& clock);
 
@@ -63,7 +72,7 @@ class DesktopPlatformHost : public PlatformHost {
     const std::vector<Notification>& getNotifications() const { return _notifications; }
 
     // notifications.json is read only up to this size; a larger file starts an empty list.
-    static constexpr size_t MAX_NOTIFICATIONS_BYTES = 1024 * 1024;
+    static constexpr size_t MAX_NOTIFICATIONS_BYTES = engine::platform::MAX_GAME_FILE_BYTES;
     // Reads the text of notifications.json: a list of {"id", "text", "at"} objects; items of another
     // shape are skipped. False with a reason when the text is no such list (or nested too deep).
     static bool parseNotifications(std::string_view text, std::vector<Notification>& out, std::string& error);
@@ -81,6 +90,8 @@ class DesktopPlatformHost : public PlatformHost {
     double _interstitialLeft = -1;
     int _shareCount = 0;
     bool _recordFailed = false;
+    // host.log's size as this object last knew it; unknown (-1) until the first record.
+    int64_t _logBytes = -1;
 };
 
 }  // namespace desktop

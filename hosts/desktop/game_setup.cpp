@@ -38,7 +38,9 @@ std::string findAssetDir() {
 GameSetup::GameSetup(const HostOptions& options, bool headless) : _options(options), _headless(headless) {}
 
 GameSetup::~GameSetup() {
-    // The game goes before the parts it was wired onto.
+    // The overlay's labels are nodes of the game's Director; the game goes before the parts it was
+    // wired onto.
+    _overlay.reset();
     _loop.reset();
     _parts.reset();
 }
@@ -115,6 +117,8 @@ Session::Parts GameSetup::sessionParts(engine::render::Renderer* renderer) {
 }
 
 void GameSetup::finish() {
+    // Its labels go while the Director that made them is still there.
+    _overlay.reset();
     if (_parts) {
         _parts->flush();
     }

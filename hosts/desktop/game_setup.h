@@ -30,7 +30,10 @@ class GameSetup {
     // Creates the data directory and installs the services; false with a message when it cannot.
     bool prepare(std::string& error);
     Session::Parts sessionParts(engine::render::Renderer* renderer);
-    // Writes the settings out; call after the session has quit.
+    // What a window draws over the game; null headless.
+    HostOverlay* getOverlay() const { return _overlay.get(); }
+    // Writes the settings out and drops the window's overlay; call after the session has quit and
+    // before the Director goes.
     void finish();
 
   private:

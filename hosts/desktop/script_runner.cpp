@@ -5,11 +5,18 @@
 
 namespace desktop {
 
-int runScript(Session& session, const std::vector<ScriptCommand>& commands, std::ostream& out) {
+int runScript(Session& session, ScriptReader& script, std::ostream& out, std::string& scriptError) {
     int status = 0;
-    for (const ScriptCommand& command : commands) {
-        if (session.isEnded()) {
+    ScriptCommand command;
+    while (!session.isEnded()) {
+        const ScriptReader::Result read = script.next(command, scriptError);
+        if (read == ScriptReader::Result::End) {
             break;
+        }
+        if (read == ScriptReader::Result::Error) {
+            // The commands before the bad line were played; the run ends as a script's end does.
+            session.quit();
+            return EXIT_BAD_SCRIPT;
         }
         using Kind = ScriptCommand::Kind;
         switch (command.kind) {
@@ -76,6 +83,13 @@ int runScript(Session& session, const std::vector<ScriptCommand>& commands, std:
             case Kind::Texts:
                 out << "texts " << session.texts() << '\n';
                 out.flush();
+                if (!out) {
+                    engine::log::error(
+                        "line %d: texts: the labels cannot be written to the output; the script stops",
+                        command.line);
+                    session.quit();
+                    return 1;
+                }
                 break;
             case Kind::Quit:
                 session.quit();

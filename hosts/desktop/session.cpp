@@ -125,9 +125,20 @@ void Session::drag(const engine::Vec2& from, const engine::Vec2& to, double seco
     frame(FRAME_SECONDS, _parts.drawEveryFrame);
 }
 
-void Session::keyBack() {
-    engine::Director::getInstance()->getEventDispatcher()->dispatchKeyReleased(engine::KeyCode::Back);
+void Session::keyBack(const std::function<bool()>& confirmQuit) {
+    auto* director = engine::Director::getInstance();
+    director->getEventDispatcher()->dispatchKeyReleased(engine::KeyCode::Back);
+    if (confirmQuit && director->isEndRequested() && !confirmQuit()) {
+        director->cancelEnd();
+    }
     frame(FRAME_SECONDS, _parts.drawEveryFrame);
+}
+
+void Session::mouseScroll(const engine::Vec2& at, float notches) {
+    if (hostTakesTouch(false)) {
+        return;
+    }
+    engine::Director::getInstance()->getEventDispatcher()->dispatchMouseScroll(at, notches);
 }
 
 void Session::background() {

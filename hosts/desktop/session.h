@@ -59,7 +59,11 @@ class Session {
     void touchMoved(const engine::Vec2& at);
     void touchEnded(const engine::Vec2& at);
     void drag(const engine::Vec2& from, const engine::Vec2& to, double seconds);
-    void keyBack();
+    // The back key. `confirmQuit`, when given, is asked when the key would end the game; false
+    // withdraws the end (the window asks the player first).
+    void keyBack(const std::function<bool()>& confirmQuit = {});
+    // The mouse wheel turned `notches` (positive away from the user) with the pointer at `at`.
+    void mouseScroll(const engine::Vec2& at, float notches);
     void background();
     void foreground();
     // The wall clock jumps ahead with no frames run; false (and the clock unmoved) when that would take

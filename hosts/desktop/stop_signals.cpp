@@ -30,6 +30,13 @@ void catchStopSignals() {
     }
 }
 
+void ignoreBrokenPipes() {
+    struct sigaction action {};
+    action.sa_handler = SIG_IGN;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGPIPE, &action, nullptr);
+}
+
 int stopSignal() {
     return caught;
 }

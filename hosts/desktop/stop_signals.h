@@ -7,6 +7,10 @@ namespace desktop {
 // leaves these signals alone.
 void catchStopSignals();
 
+// A write to a closed pipe (standard output read by a program that ended) fails like any other write,
+// instead of killing the run before it saves.
+void ignoreBrokenPipes();
+
 // The signal that asked the run to stop, or 0.
 int stopSignal();
 

@@ -5,9 +5,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "desktop/host_overlay.h"
 #include "desktop/session.h"
 #include "desktop/window_presenter.h"
 #include "engine/scene/director.h"
+#include "state/data_manager.h"
 
 namespace desktop {
 
@@ -38,9 +40,10 @@ uint64_t FramePacer::next(uint64_t now) {
     return 0;
 }
 
-WindowInput::WindowInput(Session& session, WindowPresenter& presenter)
+WindowInput::WindowInput(Session& session, WindowPresenter& presenter, HostOverlay* overlay)
     : _session(session),
       _presenter(presenter),
+      _overlay(overlay),
       _pacer(presenter.getRefreshSeconds(), SDL_GetPerformanceFrequency()),
       _lastCounter(SDL_GetPerformanceCounter()) {}
 
@@ -91,11 +94,42 @@ void WindowInput::pollEvents() {
                     }
                 }
                 break;
+            case SDL_KEYDOWN: {
+                const SDL_Keycode key = event.key.keysym.sym;
+                const bool alt = (event.key.keysym.mod & KMOD_ALT) != 0;
+                if (!event.key.repeat &&
+                    (key == SDLK_F11 || (alt && (key == SDLK_RETURN || key == SDLK_KP_ENTER)))) {
+                    _presenter.toggleFullscreen();
+                }
+                break;
+            }
             case SDL_KEYUP:
-                if (event.key.keysym.sym == SDLK_ESCAPE || event.key.keysym.sym == SDLK_AC_BACK) {
+                if (event.key.keysym.sym == SDLK_ESCAPE) {
+                    // The game's back rule decides; only where it would quit is the player asked first.
+                    _session.keyBack([this] {
+                        const bool quit = _quitGuard.allowQuit(nowSeconds());
+                        if (!quit && _overlay) {
+                            _overlay->setNotice(quitNotice());
+                        }
+                        return quit;
+                    });
+                } else if (event.key.keysym.sym == SDLK_AC_BACK) {
                     _session.keyBack();
                 }
                 break;
+            case SDL_MOUSEWHEEL: {
+                float notches = event.wheel.preciseY;
+                if (event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) {
+                    notches = -notches;
+                }
+                int x = 0;
+                int y = 0;
+                SDL_GetMouseState(&x, &y);
+                if (const auto at = toWorld(x, y, false); at && notches != 0) {
+                    _session.mouseScroll(*at, notches);
+                }
+                break;
+            }
             case SDL_WINDOWEVENT:
                 // Only a window that cannot be seen is an app in the background; one that merely lost
                 // the focus keeps playing.
@@ -117,6 +151,17 @@ void WindowInput::pollEvents() {
     }
 }
 
+double WindowInput::nowSeconds() const {
+    return static_cast<double>(SDL_GetPerformanceCounter()) /
+           static_cast<double>(SDL_GetPerformanceFrequency());
+}
+
+std::string WindowInput::quitNotice() {
+    return DataManager::getInstance()->getLanguageType() == DataManager::LANGUAGE_CHINESE
+               ? "再按一次 Esc 結束遊戲"
+               : "もう一度 Esc で終了します";
+}
+
 void WindowInput::paceAndPoll() {
     const uint64_t wait = _pacer.next(SDL_GetPerformanceCounter());
     if (wait > 0) {
@@ -128,6 +173,9 @@ void WindowInput::paceAndPoll() {
         }
     }
     pollEvents();
+    if (_overlay && !_quitGuard.isAsking(nowSeconds())) {
+        _overlay->setNotice("");
+    }
 }
 
 float WindowInput::takeFrameSeconds() {

@@ -1,9 +1,13 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+
+#include "desktop/quit_guard.h"
 
 namespace desktop {
 
+class HostOverlay;
 class Session;
 class WindowPresenter;
 
@@ -24,12 +28,14 @@ class FramePacer {
 };
 
 // The window's own input, in one place: mouse (or touch) presses become touches in design units
-// through the same letterbox the picture is shown in, Escape and the Android back key the back key,
-// minimising or hiding the window the background (leaving its focus does not: the game keeps playing
-// while it can be seen), closing it quitting.
+// through the same letterbox the picture is shown in, and the wheel the engine's scroll at the pointer;
+// Escape and the Android back key the back key (an Escape that would quit asks for a second one within
+// two seconds, with a notice on `overlay`); F11 and Alt+Enter toggle fullscreen; minimising or hiding
+// the window the background (leaving its focus does not: the game keeps playing while it can be
+// seen), closing it quitting.
 class WindowInput {
   public:
-    WindowInput(Session& session, WindowPresenter& presenter);
+    WindowInput(Session& session, WindowPresenter& presenter, HostOverlay* overlay = nullptr);
     // Handles every pending SDL event.
     void pollEvents();
     // Waits until the next frame is due, then reads the events.
@@ -39,9 +45,14 @@ class WindowInput {
 
   private:
     void updateBackground();
+    double nowSeconds() const;
+    // The notice of the second Escape, in the player's language.
+    static std::string quitNotice();
 
     Session& _session;
     WindowPresenter& _presenter;
+    HostOverlay* _overlay;
+    QuitGuard _quitGuard;
     FramePacer _pacer;
     bool _pressed = false;
     uint64_t _lastCounter = 0;

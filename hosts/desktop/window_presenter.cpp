@@ -3,70 +3,13 @@
 #include <SDL.h>
 
 #include <cstring>
-#include <filesystem>
 #include <string>
 
+#include "desktop/window_icon.h"
 #include "engine/base/log.h"
-
-#include "engine/render/sdl/sdl_renderer.h"
+#include "engine/render/sdl/sdl_window.h"
 
 namespace desktop {
-
-namespace {
-
-constexpr unsigned GL_RENDERER_NAME = 0x1F01;  // GL_RENDERER
-
-const char* rendererName(SDL_Renderer* renderer) {
-    SDL_RendererInfo info{};
-    return SDL_GetRendererInfo(renderer, &info) == 0 && info.name ? info.name : "?";
-}
-
-// Whether an OpenGL renderer runs on a rasterizer in software (Mesa's, where there is no GPU). Such a
-// renderer is left for SDL's own software renderer unless SDL_RENDER_DRIVER asked for it.
-bool isRasterizedInSoftware(SDL_Renderer* renderer) {
-    const std::string name = rendererName(renderer);
-    if (name.rfind("opengl", 0) != 0) {
-        return false;
-    }
-    using GetString = const unsigned char* (*)(unsigned);
-    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
-    const unsigned char* text = getString ? getString(GL_RENDERER_NAME) : nullptr;
-    if (!text) {
-        return false;
-    }
-    const std::string gl(reinterpret_cast<const char*>(text));
-    engine::log::debug("window: OpenGL renderer %s", gl.c_str());
-    for (const char* software : {"llvmpipe", "softpipe", "swrast", "Software Rasterizer"}) {
-        if (gl.find(software) != std::string::npos) {
-            return true;
-        }
-    }
-    return false;
-}
-
-// Whether a GPU may be there to render with. On Linux a GPU shows as a device node; without one an
-// OpenGL renderer could only be a rasterizer in software, whose start alone costs tens of megabytes.
-// A renderer asked for with SDL_RENDER_DRIVER is always tried.
-bool mayHaveGpu() {
-#ifdef __linux__
-    const char* asked = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
-    if (asked && *asked) {
-        return true;
-    }
-    std::error_code ec;
-    for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", ec)) {
-        const std::string name = entry.path().filename().string();
-        if (name.rfind("renderD", 0) == 0 || name.rfind("card", 0) == 0) {
-            return true;
-        }
-    }
-    return std::filesystem::exists("/dev/nvidia0", ec);
-#else
-    return true;
-#endif
-}
-
-}  // namespace
 
 std::unique_ptr<WindowPresenter> WindowPresenter::create(const std::string& title, int pictureWidth,
                                                          int pictureHeight, std::string& error) {
@@ -74,46 +17,19 @@ std::unique_ptr<WindowPresenter> WindowPresenter::create(const std::string& titl
         error = "the window's picture needs a positive size";
         return nullptr;
     }
-    if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        error = std::string("cannot start SDL video: ") + SDL_GetError();
+    engine::render::SdlWindow opened;
+    if (!engine::render::openSdlWindow(title, 0, 0,
+                                       {static_cast<float>(pictureWidth), static_cast<float>(pictureHeight)},
+                                       opened, error)) {
         return nullptr;
     }
-    SDL_Rect usable{0, 0, pictureWidth, pictureHeight};
-    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) {
-        usable = {0, 0, pictureWidth, pictureHeight};
-    }
-    const engine::Size fitted = engine::render::SdlRenderer::fitWindowSize(
-        {static_cast<float>(pictureWidth), static_cast<float>(pictureHeight)},
-        {static_cast<float>(usable.w), static_cast<float>(usable.h)});
-    SDL_Window* window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                          static_cast<int>(fitted.width), static_cast<int>(fitted.height),
-                                          SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-    if (!window) {
-        error = std::string("cannot open a window: ") + SDL_GetError();
-        return nullptr;
-    }
-    // A software renderer (ours as a fallback, or one asked for with SDL_RENDER_DRIVER) draws straight
-    // into the window's own pixels, not through an emulated GPU.
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    SDL_Renderer* renderer =
-        mayHaveGpu() ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC)
-                     : nullptr;
-    const char* asked = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
-    if (renderer && !(asked && *asked) && isRasterizedInSoftware(renderer)) {
-        // Without a GPU, SDL's own software renderer scales the picture into the window for a fraction
-        // of what a rasterizer emulating one costs.
-        engine::log::debug("window: %s rasterizes in software; using the software renderer",
-                           rendererName(renderer));
-        SDL_DestroyRenderer(renderer);
-        renderer = nullptr;
-    }
-    if (!renderer) {
-        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-    }
-    if (!renderer) {
-        error = std::string("cannot create a renderer: ") + SDL_GetError();
-        SDL_DestroyWindow(window);
-        return nullptr;
+    SDL_Window* window = opened.window;
+    SDL_Renderer* renderer = opened.renderer;
+    if (SDL_Surface* icon = drawIcon(WINDOW_ICON_SIZE)) {
+        SDL_SetWindowIcon(window, icon);
+        SDL_FreeSurface(icon);
+    } else {
+        engine::log::warning("window: no icon: %s", SDL_GetError());
     }
     SDL_Texture* texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
                                              pictureWidth, pictureHeight);
@@ -126,7 +42,6 @@ std::unique_ptr<WindowPresenter> WindowPresenter::create(const std::string& titl
     // Smooth when the picture is shrunk or grown to the window.
     SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
-    engine::log::debug("window: renderer %s", rendererName(renderer));
     SDL_RendererInfo info{};
     const bool vsync =
         SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
@@ -205,6 +120,15 @@ std::optional<engine::Vec2> WindowPresenter::windowToPicture(int x, int y, bool 
         static_cast<float>(y) * static_cast<float>(outputHeight) / static_cast<float>(windowHeight));
     const Letterbox box(_pictureWidth, _pictureHeight, outputWidth, outputHeight);
     return clampToPicture ? box.toPictureClamped(output) : box.toPicture(output);
+}
+
+void WindowPresenter::toggleFullscreen() {
+    const bool full = (SDL_GetWindowFlags(_window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    if (SDL_SetWindowFullscreen(_window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
+        engine::log::warning("window: cannot %s fullscreen: %s", full ? "leave" : "go", SDL_GetError());
+    } else {
+        engine::log::debug("window: %s", full ? "windowed" : "fullscreen");
+    }
 }
 
 double WindowPresenter::getRefreshSeconds() const {

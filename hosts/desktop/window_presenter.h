@@ -41,6 +41,8 @@ class WindowPresenter {
     // Seconds between two refreshes of the display the window is on (1/60 where it is not known).
     double getRefreshSeconds() const;
     SDL_Window* getWindow() const { return _window; }
+    // Fullscreen on the window's display, or back to the window it was.
+    void toggleFullscreen();
 
   private:
     WindowPresenter(SDL_Window* window, SDL_Renderer* renderer, SDL_Texture* texture, int pictureWidth,

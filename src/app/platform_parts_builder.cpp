@@ -4,10 +4,15 @@
 #include <random>
 
 #include "engine/base/clock.h"
+#include "engine/base/log.h"
 #include "engine/base/random.h"
 #include "engine/platform/audio/sdl/sdl_audio_engine.h"
+#include "engine/platform/file_io.h"
 #include "engine/platform/file_service.h"
 #include "engine/platform/settings_store.h"
+#include "engine/platform/subfolder.h"
+#include "services/tazu_ad_manager.h"
+#include "state/save_backups.h"
 
 PlatformPartsBuilder::PlatformPartsBuilder() = default;
 
@@ -22,6 +27,9 @@ bool PlatformPartsBuilder::build(const PlatformParts& given, std::optional<uint3
     }
     if (!GameWiring::check(_parts, error)) {
         return false;
+    }
+    if (int removed = sweepLeftTemporaries(_parts.writablePath); removed > 0) {
+        engine::log::info("removed %d temporary files left by a run that was stopped", removed);
     }
     if (!_parts.clock) {
         _clock = std::make_unique<engine::SystemClock>();
@@ -45,6 +53,17 @@ bool PlatformPartsBuilder::build(const PlatformParts& given, std::optional<uint3
         _parts.audio = _audio.get();
     }
     return true;
+}
+
+int PlatformPartsBuilder::sweepLeftTemporaries(const std::string& writablePath) {
+    int removed = engine::platform::removeLeftTemporaries(writablePath);
+    for (const char* folder : {SaveBackups::FOLDER_NAME, TazuAdManager::CACHE_FOLDER_NAME}) {
+        std::string error;
+        removed += engine::platform::Subfolder::open(writablePath, folder,
+                                                     engine::platform::Subfolder::Mode::Existing, error)
+                       .removeLeftTemporaries();
+    }
+    return removed;
 }
 
 void PlatformPartsBuilder::flush() {

@@ -38,8 +38,14 @@ class PlatformPartsBuilder {
     PlatformPartsBuilder& operator=(const PlatformPartsBuilder&) = delete;
 
     // Fills the parts from `given`, then checks them (GameWiring::check); false with a message when the
-    // directory cannot be made or the parts are unfit. Call once.
+    // directory cannot be made or the parts are unfit. Then removes the temporaries that stopped
+    // writers left in the writable directory and in the game's folders there (sweepLeftTemporaries).
+    // Call once, when this process has the directory to itself (the desktop holds its lock).
     bool build(const PlatformParts& given, std::optional<uint32_t> seed, std::string& error);
+
+    // Removes the temporary files of the game's atomic writes left in `writablePath`, in its backups/
+    // and in its tazuad/ (each opened without following a link at its name); answers how many.
+    static int sweepLeftTemporaries(const std::string& writablePath);
     const PlatformParts& parts() const { return _parts; }
     // Writes out the settings file the builder made; nothing when the host gave its own store.
     void flush();

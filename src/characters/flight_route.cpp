@@ -15,7 +15,7 @@ engine::FiniteTimeAction* createFlightRoute(const engine::Director& director, en
     const float top = visible.height + origin.y;
     std::vector<engine::FiniteTimeAction*> steps;
     for (int k = 1; k <= legs; ++k) {
-        const float y = top - 100 - static_cast<float>(random.next() % 200);
+        const float y = top - FLIGHT_HIGHEST_BELOW_TOP - static_cast<float>(random.next() % FLIGHT_SPREAD);
         steps.push_back(
             engine::MoveTo::create(FLIGHT_LEG_SECONDS, {right - 100.0f * static_cast<float>(k), y}));
     }

@@ -2,13 +2,12 @@
 
 #include "characters/flight_route.h"
 #include "characters/frame_animation.h"
+#include "characters/tap_listener.h"
 #include "engine/action/animate.h"
 #include "engine/action/colour_actions.h"
 #include "engine/action/composite_actions.h"
 #include "engine/action/instant_actions.h"
 #include "engine/action/transform_actions.h"
-#include "engine/input/event_dispatcher.h"
-#include "engine/input/event_listener.h"
 #include "engine/render/sprite_frame_cache.h"
 #include "services/audio_manager.h"
 #include "state/data_manager.h"
@@ -31,18 +30,7 @@ bool Owl::init() {
         return false;
     }
     setSpriteFrame(frame);
-    auto* listener = engine::EventListenerTouchOneByOne::create();
-    listener->setSwallowTouches(true);
-    listener->onTouchBegan = [this](engine::Touch* touch, engine::Event* event) {
-        return onTouchBegan(touch, event);
-    };
-    listener->onTouchMoved = [this](engine::Touch* touch, engine::Event* event) {
-        onTouchMoved(touch, event);
-    };
-    listener->onTouchEnded = [this](engine::Touch* touch, engine::Event* event) {
-        onTouchEnded(touch, event);
-    };
-    getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, this);
+    listenForTaps(this, [this] { tap(); });
     return true;
 }
 
@@ -62,17 +50,7 @@ void Owl::move() {
                                  engine::RemoveSelf::create()));
 }
 
-bool Owl::onTouchBegan(engine::Touch* touch, engine::Event*) {
-    engine::Node* parent = getParent();
-    if (!parent) {
-        return false;
-    }
-    return getBoundingBox().containsPoint(parent->convertToNodeSpace(touch->getLocation()));
-}
-
-void Owl::onTouchMoved(engine::Touch*, engine::Event*) {}
-
-void Owl::onTouchEnded(engine::Touch*, engine::Event*) {
+void Owl::tap() {
     if (_touched) {
         return;
     }

@@ -5,11 +5,6 @@
 #include "characters/field_services.h"
 #include "engine/nodes/sprite.h"
 
-namespace engine {
-class Event;
-class Touch;
-}  // namespace engine
-
 // The friendly visitor that brings a rewarded video: it flies across the field from the right in
 // seven legs and fades out; a tap sends it off to the left and opens the castle screen's video window.
 // The castle screen starts the owl's music, adds it with tag TAG, tells it how to open the video window
@@ -32,9 +27,9 @@ class Owl : public engine::Sprite {
         _showMovieWindow = std::move(showMovieWindow);
     }
 
-    bool onTouchBegan(engine::Touch* touch, engine::Event* event);
-    void onTouchMoved(engine::Touch* touch, engine::Event* event);
-    void onTouchEnded(engine::Touch* touch, engine::Event* event);
+    // A tap on the owl (its touch listener calls it): the first one opens the video window and
+    // sends the owl off; later ones are ignored.
+    void tap();
     bool isTouched() const { return _touched; }
     // Shows the first picture and listens to touches; false when the picture is missing.
     bool init() override;

@@ -1,6 +1,7 @@
 #include "characters/visitor.h"
 
 #include "characters/frame_animation.h"
+#include "characters/tap_listener.h"
 #include "engine/action/animate.h"
 #include "engine/action/colour_actions.h"
 #include "engine/action/composite_actions.h"
@@ -28,8 +29,41 @@ constexpr float CUT_IN_BELOW_TOP = 200;
 constexpr int LABEL_FONT_SIZE = 32;
 constexpr int LABEL_OUTLINE_WIDTH = 5;
 // The cut-in's text starts 50 in from its left edge and stops short of the portrait (and the marks
-// beside it) at its right end; a longer text is scaled down to this width.
+// beside it) at its right end. It breaks at its spaces into lines 1.3 times its size apart, centred
+// on the band (which runs from 30 to 170 of the picture's 200); an amount is never split, and only a
+// text that still does not fit is scaled down, to the band's width and height less a margin.
 constexpr float LABEL_MAX_WIDTH = 350;
+constexpr float LABEL_LINE_HEIGHT = 1.3f * LABEL_FONT_SIZE;
+constexpr float BAND_MIDDLE = 100;
+constexpr float LABEL_MAX_HEIGHT = 124;
+
+// Sets `text` on `label` with its words (split at spaces) joined into lines as long as fit in
+// `width`, measured by the label itself; a word wider than that stands on a line of its own.
+void setWordLines(engine::Label* label, const std::string& text, float width) {
+    std::string lines;
+    std::string line;
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t end = text.find(' ', start);
+        if (end == std::string::npos) {
+            end = text.size();
+        }
+        const std::string word = text.substr(start, end - start);
+        start = end + 1;
+        if (word.empty()) {
+            continue;
+        }
+        const std::string joined = line.empty() ? word : line + " " + word;
+        label->setString(joined);
+        if (!line.empty() && label->getContentSize().width > width) {
+            lines += line + "\n";
+            line = word;
+        } else {
+            line = joined;
+        }
+    }
+    label->setString(lines + line);
+}
 
 // The screen dimmed and every touch beneath it blocked, as under a window.
 engine::LayerColor* createDimLayer() {
@@ -53,18 +87,7 @@ bool Visitor::init() {
         return false;
     }
     setSpriteFrame(frame);
-    auto* listener = engine::EventListenerTouchOneByOne::create();
-    listener->setSwallowTouches(true);
-    listener->onTouchBegan = [this](engine::Touch* touch, engine::Event* event) {
-        return onTouchBegan(touch, event);
-    };
-    listener->onTouchMoved = [this](engine::Touch* touch, engine::Event* event) {
-        onTouchMoved(touch, event);
-    };
-    listener->onTouchEnded = [this](engine::Touch* touch, engine::Event* event) {
-        onTouchEnded(touch, event);
-    };
-    getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, this);
+    listenForTaps(this, [this] { tap(); });
     return true;
 }
 
@@ -96,17 +119,7 @@ void Visitor::tutorialMove() {
     }
 }
 
-bool Visitor::onTouchBegan(engine::Touch* touch, engine::Event*) {
-    engine::Node* parent = getParent();
-    if (!parent) {
-        return false;
-    }
-    return getBoundingBox().containsPoint(parent->convertToNodeSpace(touch->getLocation()));
-}
-
-void Visitor::onTouchMoved(engine::Touch*, engine::Event*) {}
-
-void Visitor::onTouchEnded(engine::Touch*, engine::Event*) {
+void Visitor::tap() {
     if (_touched || !isVisitOpen()) {
         return;
     }
@@ -173,11 +186,14 @@ void Visitor::showCutIn(const std::string& picture, bool pictureFile, const std:
     cutIn->setPosition(director.getVisibleOrigin().x, top - CUT_IN_BELOW_TOP);
     if (!text.empty()) {
         engine::Label* label = _services.translate->getLabel(text, LABEL_FONT_SIZE);
-        label->setAnchorPoint({0, 0});
-        label->setPosition(50, 40);
+        label->setAnchorPoint({0, 0.5f});
+        label->setPosition(50, BAND_MIDDLE);
         label->setTextColor({255, 255, 255, 255});
         label->enableOutline({0, 0, 0, 255}, LABEL_OUTLINE_WIDTH);
+        label->setLineHeight(LABEL_LINE_HEIGHT);
+        setWordLines(label, text, LABEL_MAX_WIDTH);
         label->setMaxWidth(LABEL_MAX_WIDTH);
+        label->setMaxHeight(LABEL_MAX_HEIGHT);
         cutIn->addChild(label);
     }
     parent->addChild(cutIn, TAG, TAG);

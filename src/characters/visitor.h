@@ -8,10 +8,8 @@
 #include "engine/nodes/sprite.h"
 
 namespace engine {
-class Event;
 class FiniteTimeAction;
 class Node;
-class Touch;
 }  // namespace engine
 
 // The base of the two visitors who come for the castle's coins, the princess and the devil: a sprite
@@ -52,10 +50,8 @@ class Visitor : public engine::Sprite {
     // elsewhere, before the departure or while the cut-in passes, takes nothing more.
     void robbingCoin();
 
-    // Touch began claims only touches inside the visitor; touch ended is the tap.
-    bool onTouchBegan(engine::Touch* touch, engine::Event* event);
-    void onTouchMoved(engine::Touch* touch, engine::Event* event);
-    void onTouchEnded(engine::Touch* touch, engine::Event* event);
+    // A tap on the visitor (its touch listener calls it): the reward's cut-in, once.
+    void tap();
 
     // Set by the first tap; later taps are ignored.
     bool isTouched() const { return _touched; }

@@ -9,14 +9,16 @@
 
 namespace {
 engine::ServiceSlot<AudioManager>& slot() {
-    static engine::ServiceSlot<AudioManager> slot([] {
+    // Never destroyed, as the player state's: a wiring that goes at exit resets it after other
+    // statics are gone.
+    static auto* slot = new engine::ServiceSlot<AudioManager>([] {
         return std::make_unique<AudioManager>(engine::platform::AudioEngine::getInstance(),
                                               engine::platform::getUserSettings(), [] {
                                                   DataManager* data = DataManager::getInstance();
                                                   return data->getFeverFlg() || data->getSnsFeverFlg();
                                               });
     });
-    return slot;
+    return *slot;
 }
 }  // namespace
 

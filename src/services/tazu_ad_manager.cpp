@@ -7,7 +7,6 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
-#include <filesystem>
 #include <optional>
 #include <random>
 
@@ -19,6 +18,8 @@
 #include "engine/platform/settings_store.h"
 #include "engine/platform/user_settings.h"
 #include "engine/render/image_io.h"
+#include "engine/render/texture.h"
+#include "engine/render/texture_cache.h"
 #include "services/build_settings.h"
 #include "services/native_code_launcher.h"
 #include "state/data_manager.h"
@@ -413,29 +414,60 @@ void TazuAdManager::removeInstalled() {
     std::erase_if(_ads, [this](const TazuAd& ad) { return isInstalled(ad); });
 }
 
-void TazuAdManager::cachingTazuAdImg() {
+engine::platform::Subfolder TazuAdManager::openCacheFolder(bool create) const {
     const std::string directory = getCacheDirectory();
     if (directory.empty()) {
         engine::log::warning("tazuad: no writable directory; the promotion pictures are not cached");
-        return;
+        return {};
     }
-    std::error_code error;
-    std::filesystem::create_directories(directory, error);
-    if (error) {
-        engine::log::warning("tazuad: cannot create %s: %s", directory.c_str(), error.message().c_str());
+    std::string error;
+    auto folder = engine::platform::Subfolder::open(
+        directory.substr(0, directory.size() - std::string_view(CACHE_FOLDER).size()), CACHE_FOLDER_NAME,
+        create ? engine::platform::Subfolder::Mode::Create : engine::platform::Subfolder::Mode::Existing,
+        error);
+    if (!folder.isOpen() && !error.empty()) {
+        engine::log::warning("tazuad: %s", error.c_str());
+    }
+    return folder;
+}
+
+bool TazuAdManager::readCachedPicture(const engine::platform::Subfolder& folder, const std::string& name,
+                                      std::string& bytes, std::string& error) const {
+    if (folder.read(name, MAX_PICTURE_BYTES, bytes, error) != engine::platform::ReadResult::Read) {
+        if (error.empty()) {
+            error = "missing";
+        }
+        return false;
+    }
+    return hasAcceptablePictureHeader(std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()),
+                                      error);
+}
+
+void TazuAdManager::cachingTazuAdImg() {
+    const engine::platform::Subfolder folder = openCacheFolder(true);
+    if (!folder.isOpen()) {
         return;
     }
     std::weak_ptr<bool> alive = _alive;
     for (TazuAd& ad : _ads) {
         ad.imageFiles.clear();
         for (const std::string& url : ad.imageUrls) {
-            const std::string path = directory + getFileName(url);
+            const std::string name = getFileName(url);
+            const std::string path = folder.path() + name;
             ad.imageFiles.push_back(path);
-            if (std::filesystem::is_regular_file(path, error)) {
+            std::string bytes;
+            std::string error;
+            const bool cached = folder.has(name);
+            if (cached && readCachedPicture(folder, name, bytes, error)) {
                 continue;
             }
             if (!_requestedFiles.insert(path).second) {
                 continue;
+            }
+            if (cached) {
+                engine::log::warning("tazuad: the cached %s is refused (%s); it is downloaded again",
+                                     path.c_str(), error.c_str());
+                folder.remove(name, error);
             }
             send(makeRequest(url, MAX_PICTURE_BYTES), [this, alive, path](const HttpResponse& response) {
                 if (alive.lock()) {
@@ -444,6 +476,29 @@ void TazuAdManager::cachingTazuAdImg() {
             });
         }
     }
+}
+
+engine::render::Texture* TazuAdManager::loadCachedPicture(const std::string& file) const {
+    auto& textures = engine::render::TextureCache::getInstance();
+    if (auto* texture = textures.getTextureForKey(file)) {
+        return texture;
+    }
+    const engine::platform::Subfolder folder = openCacheFolder(false);
+    if (!folder.isOpen() || !file.starts_with(folder.path())) {
+        return nullptr;
+    }
+    std::string bytes;
+    std::string error;
+    engine::render::RgbaImage image;
+    if (!readCachedPicture(folder, file.substr(folder.path().size()), bytes, error) ||
+        !engine::render::decodeImage(std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()),
+                                     image, error)) {
+        engine::log::warning("tazuad: the cached picture %s is not shown: %s", file.c_str(), error.c_str());
+        return nullptr;
+    }
+    engine::render::Texture* texture = engine::render::Texture::createWithImage(std::move(image));
+    textures.addTexture(file, texture);
+    return texture;
 }
 
 void TazuAdManager::onPictureResponse(const std::string& path, const HttpResponse& response) {
@@ -469,18 +524,33 @@ bool TazuAdManager::storePicture(const std::string& path, std::span<const uint8_
     if (!engine::render::decodeImage(bytes, image, error)) {
         return false;
     }
-    auto& files = engine::platform::FileService::getInstance();
+    // Written through the cache folder as it is now: a link planted at its name since is refused.
+    const engine::platform::Subfolder folder = openCacheFolder(true);
+    if (!folder.isOpen() || !path.starts_with(folder.path())) {
+        error = "the cache folder cannot be opened";
+        return false;
+    }
+    const std::string name = path.substr(folder.path().size());
+    auto write = [&](std::span<const uint8_t> stored) {
+        // What is stored must read back: the cache's own cap holds for an encoded picture too.
+        if (stored.size() > MAX_PICTURE_BYTES) {
+            error = "a stored picture larger than " + std::to_string(MAX_PICTURE_BYTES) + " bytes";
+            return false;
+        }
+        return folder.write(
+            name, std::string_view(reinterpret_cast<const char*>(stored.data()), stored.size()), error);
+    };
     const bool jpegName = lowerExtension(path) != ".png";
     if (jpegName && isJpeg(bytes)) {
         // A JPEG is kept as it came, once it has decoded: encoding it again would only lose quality.
-        return files.writeFileAtomically(path, bytes, error);
+        return write(bytes);
     }
     // Encoded in memory in the format of the name, then moved into place whole, so that a file at the
     // path is always a complete picture (an existing file is never downloaded again).
     std::vector<uint8_t> encodedBytes;
     const bool encoded = jpegName ? engine::render::encodeJpeg(image, JPEG_QUALITY, encodedBytes, error)
                                   : engine::render::encodePng(image, encodedBytes, error);
-    return encoded && files.writeFileAtomically(path, encodedBytes, error);
+    return encoded && write(encodedBytes);
 }
 
 bool TazuAdManager::checkTazuAd() {
@@ -495,11 +565,18 @@ bool TazuAdManager::checkTazuAd() {
         engine::log::debug("tazuad: the pictures of %s have no cache files", first.storeId.c_str());
         return false;
     }
-    bool complete = true;
+    if (first.imageFiles.empty()) {
+        return true;
+    }
+    const engine::platform::Subfolder folder = openCacheFolder(false);
+    bool complete = folder.isOpen();
     for (const std::string& file : first.imageFiles) {
-        std::error_code error;
-        const bool found = std::filesystem::is_regular_file(file, error);
-        engine::log::debug("tazuad: %s %s", found ? "found" : "missing", file.c_str());
+        std::string bytes;
+        std::string error;
+        const bool found = folder.isOpen() && file.starts_with(folder.path()) &&
+                           readCachedPicture(folder, file.substr(folder.path().size()), bytes, error);
+        engine::log::debug("tazuad: %s %s%s%s", found ? "found" : "missing", file.c_str(),
+                           error.empty() ? "" : ": ", error.c_str());
         complete = complete && found;
     }
     return complete;

@@ -10,13 +10,18 @@
 #include <vector>
 
 #include "engine/base/random.h"
+#include "engine/platform/file_io.h"
 #include "engine/platform/http_client.h"
+#include "engine/platform/subfolder.h"
 #include "services/tazu_ad.h"
 #include "services/tazu_popup.h"
 
 class DataManager;
 namespace engine::platform {
 class SettingsStore;
+}
+namespace engine::render {
+class Texture;
 }
 
 // Fetches the maker's promotion list and popup once per process, drops the apps already installed,
@@ -54,9 +59,12 @@ class TazuAdManager {
     };
 
     // The folder of the cached pictures inside the writable directory, apart from the save file.
+    static constexpr const char* CACHE_FOLDER_NAME = "tazuad";
     static constexpr const char* CACHE_FOLDER = "tazuad/";
-    static constexpr size_t MAX_INFO_BYTES = 1024 * 1024;
-    static constexpr size_t MAX_PICTURE_BYTES = 4 * 1024 * 1024;
+    static constexpr size_t MAX_INFO_BYTES = engine::platform::MAX_GAME_FILE_BYTES;
+    // A picture, downloaded or read back from the cache, is at most as large as any file the game
+    // reads of its own.
+    static constexpr size_t MAX_PICTURE_BYTES = engine::platform::MAX_GAME_FILE_BYTES;
     // A picture wider or taller than this is refused before it is decoded.
     static constexpr int MAX_PICTURE_SIDE = 2048;
     // Ads past this many in one answer are dropped, which bounds the downloads and the cache.
@@ -97,7 +105,7 @@ class TazuAdManager {
     // sent when the address is empty.
     void requestInfo();
     // False without ads. Otherwise shuffles the ads and answers whether every picture of the ad now
-    // first is on disk (true for an ad without pictures).
+    // first is in the cache as a picture it keeps (true for an ad without pictures).
     bool checkTazuAd();
     // A copy of the first ad; meant for right after checkTazuAd answered true (an empty ad without ads).
     TazuAd getTazuAd() const;
@@ -110,8 +118,13 @@ class TazuAdManager {
     // Removes every ad whose app is installed, keeping the order of the others.
     void removeInstalled();
     // Assigns every picture address its cache file and downloads those not yet on disk (each at most
-    // once per object's life, also when two ads share a file name).
+    // once per object's life, also when two ads share a file name). A cached file that is no longer
+    // an acceptable picture (too large in bytes or pixels, damaged) is removed and downloaded again.
     void cachingTazuAdImg();
+    // The texture of the cached picture `file` (one of an ad's image files), read through the cache
+    // folder, capped in bytes and pixels like a download, and kept in the texture cache; null when
+    // the file is missing, is not an acceptable picture, or is not in the cache folder.
+    engine::render::Texture* loadCachedPicture(const std::string& file) const;
 
     // The ads in their current order.
     const std::vector<TazuAd>& getTazuAds() const { return _ads; }
@@ -137,6 +150,13 @@ class TazuAdManager {
     void onInfoResponse(const engine::platform::HttpResponse& response);
     void onPictureResponse(const std::string& path, const engine::platform::HttpResponse& response);
     bool storePicture(const std::string& path, std::span<const uint8_t> bytes, std::string& error);
+    // The cache folder, opened without following a link at its name; not open (with a warning) when
+    // it is missing, cannot be made or is a link.
+    engine::platform::Subfolder openCacheFolder(bool create) const;
+    // The bytes of the cached picture `name` when it is one the cache keeps: no larger than
+    // MAX_PICTURE_BYTES, with an acceptable header.
+    bool readCachedPicture(const engine::platform::Subfolder& folder, const std::string& name,
+                           std::string& bytes, std::string& error) const;
     engine::platform::HttpRequest makeRequest(const std::string& url, size_t maxBodyBytes) const;
     void send(engine::platform::HttpRequest request, engine::platform::HttpClient::Handler handler);
     DataManager& data() const;

@@ -249,10 +249,10 @@ std::string DataManager::getFormatSummonAreaCoinNum(int area) const {
 }
 
 std::string DataManager::getFormatAddNum(int area) const {
-    return Utils::formatNumber(getAddNum(area));
+    return Utils::formatRate(getAddNum(area));
 }
 std::string DataManager::getFormatAddNumAll() const {
-    return Utils::formatNumber(getAddNumAll());
+    return Utils::formatRate(getAddNumAll());
 }
 std::string DataManager::getFormatPrincessNum() const {
     return Utils::formatNumber(_princessNum);

@@ -250,8 +250,8 @@ void DataManager::reportOffline(int64_t away, uint64_t earned, uint64_t stolen, 
                                 ? static_cast<int>(std::min<int64_t>(
                                       (_nextPrincessTime - arrivalBefore) / PRINCESS_PERIOD, INT32_MAX))
                                 : 0;
-    const bool happened = report.earnedCoins > 0 || report.stolenCoins > 0 || report.shieldsUsed > 0;
-    if (away < OFFLINE_REPORT_MIN_AWAY || !happened) {
+    const bool visited = report.stolenCoins > 0 || report.shieldsUsed > 0;
+    if (!visited && (away < OFFLINE_REPORT_MIN_AWAY || report.earnedCoins == 0)) {
         return;
     }
     if (_offlineReport) {

@@ -105,7 +105,12 @@ bool fileExists(const std::string& path) {
 
 }  // namespace
 
-DataManager::DataManager(Environment environment)
+DataManager::DataManager(Environment environment) : DataManager(std::move(environment), std::nullopt) {}
+
+DataManager::DataManager(Environment environment, PlistValue contents)
+    : DataManager(std::move(environment), std::optional<PlistValue>(std::move(contents))) {}
+
+DataManager::DataManager(Environment environment, std::optional<PlistValue> contents)
     : _writablePath(std::move(environment.writablePath)),
       _clock(environment.clock),
       _random(environment.random),
@@ -113,6 +118,7 @@ DataManager::DataManager(Environment environment)
       _host(environment.host),
       _texts(environment.texts),
       _readAsset(std::move(environment.readAsset)),
+      _givenSave(std::move(contents)),
       _nameDict(PlistValue::Dict()) {
     if (!_clock) {
         _ownClock = std::make_unique<engine::SystemClock>();
@@ -201,7 +207,9 @@ void DataManager::load() {
     const std::string path = getSaveFilePath();
     PlistValue root{PlistValue::Dict()};
     _brokenSaveFile = false;
-    if (fileExists(path)) {
+    if (_givenSave) {
+        root = *_givenSave;
+    } else if (fileExists(path)) {
         std::string error;
         PlistValue read;
         if (!engine::platform::loadPlistFile(path, read, error, MAX_SAVE_FILE_BYTES) || !read.isDict()) {
@@ -215,7 +223,7 @@ void DataManager::load() {
     }
     // A save that is gone or broken while good backups exist is a lost save, not a new game.
     _restoredBackupTime = 0;
-    if (!fileExists(path) || _brokenSaveFile) {
+    if (!_givenSave && (!fileExists(path) || _brokenSaveFile)) {
         restoreFromBackup(root);
     }
 
@@ -289,7 +297,7 @@ bool DataManager::keepBrokenSave() {
 
 bool DataManager::restoreFromBackup(PlistValue& root) {
     PlistValue contents;
-    auto backup = SaveBackups(_writablePath).newestReadable(contents);
+    auto backup = SaveBackups(_writablePath).newestReadable(now(), contents);
     if (!backup) {
         return false;
     }
@@ -308,7 +316,7 @@ std::optional<DataManager::OfflineReport> DataManager::takeOfflineReport() {
 }
 
 void DataManager::save() {
-    if (_tutorialState < TUTORIAL_FINISHED) {
+    if (_tutorialState < TUTORIAL_FINISHED || _givenSave) {
         return;
     }
     engine::log::debug("datamanager save!");
@@ -325,15 +333,14 @@ void DataManager::save() {
         _saveError.clear();
         SaveBackups backups(_writablePath);
         if (_newestBackupTime < 0) {
-            const auto existing = backups.list();
-            _newestBackupTime = existing.empty() ? 0 : existing.front().time;
+            _newestBackupTime = backups.newestTime(_lastSaveTime);
         }
         if (SaveBackups::isDue(_newestBackupTime, _lastSaveTime)) {
-            if (backups.keep(getSaveFilePath(), _lastSaveTime, error)) {
-                _newestBackupTime = _lastSaveTime;
-            } else {
+            if (!backups.keep(getSaveFilePath(), _lastSaveTime, error)) {
                 engine::log::warning("no backup of the save: %s", error.c_str());
             }
+            // A backup that failed is tried again when the next one is due, not at every save.
+            _newestBackupTime = _lastSaveTime;
         }
     }
 }

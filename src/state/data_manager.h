@@ -12,6 +12,7 @@
 
 #include "engine/base/clock.h"
 #include "engine/base/random.h"
+#include "engine/platform/file_io.h"
 #include "engine/platform/plist.h"
 #include "engine/platform/settings_store.h"
 #include "state/state_host.h"
@@ -60,7 +61,7 @@ class DataManager {
     // Kept copies of unreadable saves, at most; the oldest makes room for a new one.
     static constexpr int MAX_KEPT_SAVES = 8;
     // A save file is a few kilobytes; a larger one is not read.
-    static constexpr size_t MAX_SAVE_FILE_BYTES = 1024 * 1024;
+    static constexpr size_t MAX_SAVE_FILE_BYTES = engine::platform::MAX_GAME_FILE_BYTES;
     // The name of the `number`th kept copy (1: BROKEN_SAVE_FILE_NAME, then "data.plist.broken.2"...).
     static std::string keptSaveFileName(int number);
     // The latest time a save file may hold (9999-12-31 23:59:59 UTC); later or negative times are
@@ -79,6 +80,9 @@ class DataManager {
 
     // Sets the fields to their defaults and loads the save file of `environment.writablePath`.
     explicit DataManager(Environment environment);
+    // Loads `contents`, a save's dictionary, in place of the save file, as an import's check does: no
+    // file of the writable directory is read or written, and save() does nothing.
+    DataManager(Environment environment, engine::platform::PlistValue contents);
     DataManager(const DataManager&) = delete;
     DataManager& operator=(const DataManager&) = delete;
 
@@ -290,11 +294,13 @@ class DataManager {
         int princessVisits = 0;
         int shieldsUsed = 0;
     };
-    // The report of the last addSleepNum that credited, stole or shielded anything over at least
-    // OFFLINE_REPORT_MIN_AWAY seconds, once: the call clears it. A later run adds to an unread report,
-    // so that a return the castle screen did not see (on another screen) is not lost.
+    // The report of the last addSleepNum worth telling, once: the call clears it. A run is worth
+    // telling when the princess took coins or a shield held her off, however short the time away,
+    // and otherwise when it credited anything over at least OFFLINE_REPORT_MIN_AWAY seconds, a real
+    // absence rather than a glance at another app. A later run adds to an unread report, so that a
+    // return the castle screen did not see (on another screen) is not lost.
     std::optional<OfflineReport> takeOfflineReport();
-    static constexpr int64_t OFFLINE_REPORT_MIN_AWAY = 60;
+    static constexpr int64_t OFFLINE_REPORT_MIN_AWAY = 600;
     // The time of the backup the save was restored from at load, once (0 when it was not restored).
     int64_t takeRestoredBackupTime();
 
@@ -354,6 +360,8 @@ class DataManager {
     // Replaces `root` with the newest readable backup; false when there is none.
     bool restoreFromBackup(engine::platform::PlistValue& root);
 
+    DataManager(Environment environment, std::optional<engine::platform::PlistValue> contents);
+
     std::unique_ptr<engine::Clock> _ownClock;
     std::unique_ptr<engine::Random> _ownRandom;
     std::unique_ptr<engine::platform::SettingsStore> _ownSettings;
@@ -364,6 +372,7 @@ class DataManager {
     StateHost* _host;
     TextSource* _texts;
     AssetReader _readAsset;
+    std::optional<engine::platform::PlistValue> _givenSave;
     // The save file on disk could not be read; it is moved aside before it is replaced.
     bool _brokenSaveFile = false;
     std::string _saveError;

@@ -1,5 +1,6 @@
 #include "state/data_manager.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <charconv>
@@ -233,7 +234,10 @@ struct SaveFields {
                     [&](auto member) {
                         if constexpr (std::is_same_v<decltype(member), int32_t DataManager::*> ||
                                       std::is_same_v<decltype(member), int64_t DataManager::*>) {
-                            dict.emplace(field.key, PlistValue(static_cast<int64_t>(data.*member)));
+                            const auto value = static_cast<int64_t>(data.*member);
+                            dict.emplace(
+                                field.key,
+                                PlistValue(field.type == Type::Integer ? within(field, value) : value));
                         }
                     },
                     field.member);
@@ -242,7 +246,7 @@ struct SaveFields {
                 const auto& values =
                     data.*std::get<std::array<int32_t, DataManager::AREA_COUNT> DataManager::*>(field.member);
                 for (int area = 0; area < DataManager::AREA_COUNT; ++area) {
-                    dict.emplace(field.key + std::to_string(area), PlistValue(values[area]));
+                    dict.emplace(field.key + std::to_string(area), PlistValue(within(field, values[area])));
                 }
                 break;
             }
@@ -260,12 +264,19 @@ struct SaveFields {
                 for (int64_t time :
                      data.*std::get<std::array<int64_t, DataManager::STORY_COUNT> DataManager::*>(
                                field.member)) {
-                    times.emplace_back(time);
+                    times.emplace_back(std::clamp<int64_t>(time, 0, LATEST));
                 }
                 dict.emplace(field.key, PlistValue(std::move(times)));
                 break;
             }
         }
+    }
+
+    // A value as it is written: inside the range the field's read keeps, so that a state that ran past
+    // the last time (or a date past the year 9999) is saved as the load takes it back, and never as a
+    // value the load would drop.
+    static int64_t within(const Field& field, int64_t value) {
+        return std::clamp(value, field.min, field.max);
     }
 
     static void readCounter(const PlistValue::Dict& dict, const char* key, uint64_t& field) {

@@ -1,6 +1,7 @@
 #include "state/save_transfer.h"
 
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -17,33 +18,6 @@ using engine::platform::PlistValue;
 namespace save_transfer {
 
 namespace {
-
-// A folder of its own for loading a candidate save, removed with everything in it when it goes.
-class ScratchFolder {
-  public:
-    ScratchFolder() {
-        std::error_code ec;
-        std::string pattern = (std::filesystem::temp_directory_path(ec) / "coinkeep-import-XXXXXX").string();
-        if (ec) {
-            pattern = "/tmp/coinkeep-import-XXXXXX";
-        }
-        if (mkdtemp(pattern.data())) {
-            _path = pattern + "/";
-        }
-    }
-    ~ScratchFolder() {
-        if (!_path.empty()) {
-            std::error_code ec;
-            std::filesystem::remove_all(_path, ec);
-        }
-    }
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
-    const std::string& path() const { return _path; }
-
-  private:
-    std::string _path;
-};
 
 const char* typeName(const PlistValue& value) {
     switch (value.type()) {
@@ -72,7 +46,7 @@ const char* typeName(const PlistValue& value) {
 bool checkSaveFile(const std::string& path, int64_t now, PlistValue& contents, Summary& summary,
                    std::string& error) {
     PlistValue read;
-    if (!engine::platform::loadPlistFile(path, read, error)) {
+    if (!engine::platform::loadPlistFile(path, read, error, DataManager::MAX_SAVE_FILE_BYTES)) {
         return false;
     }
     if (!read.isDict()) {
@@ -86,18 +60,10 @@ bool checkSaveFile(const std::string& path, int64_t now, PlistValue& contents, S
         }
     }
 
-    ScratchFolder scratch;
-    if (scratch.path().empty()) {
-        error = "cannot make a folder to check the save in";
-        return false;
-    }
-    if (!engine::platform::savePlistFile(scratch.path() + DataManager::SAVE_FILE_NAME, read, error)) {
-        return false;
-    }
     engine::VirtualClock clock(now);
     engine::SeededRandom random(1);
+    // Loaded in memory: nothing of the candidate is written anywhere while it is checked.
     DataManager::Environment environment;
-    environment.writablePath = scratch.path();
     environment.clock = &clock;
     environment.random = &random;
     // The check needs no names: an empty dictionary keeps the load from asking for the real one.
@@ -105,7 +71,7 @@ bool checkSaveFile(const std::string& path, int64_t now, PlistValue& contents, S
     // The load's own warnings about the values it would replace are this check's refusal instead.
     const engine::log::Level level = engine::log::getLevel();
     engine::log::setLevel(engine::log::Level::Error);
-    DataManager loaded(std::move(environment));
+    DataManager loaded(std::move(environment), read);
     engine::log::setLevel(level);
 
     const PlistValue taken = loaded.getSaveDictionary();
@@ -129,6 +95,22 @@ bool checkSaveFile(const std::string& path, int64_t now, PlistValue& contents, S
     return true;
 }
 
+bool checkExportTarget(const std::string& target, std::string& error) {
+    struct stat info {};
+    if (::lstat(target.c_str(), &info) != 0) {
+        return true;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        error =
+            target + (S_ISDIR(info.st_mode)   ? " is a folder, not a file name"
+                      : S_ISLNK(info.st_mode) ? " is a link: export into a new file or a regular one"
+                                              : " is not a regular file (a device or a pipe): export into "
+                                                "a new file or a regular one");
+        return false;
+    }
+    return true;
+}
+
 bool exportSave(const std::string& writablePath, const std::string& target, std::string& error) {
     const std::string savePath = writablePath + DataManager::SAVE_FILE_NAME;
     std::error_code ec;
@@ -137,15 +119,14 @@ bool exportSave(const std::string& writablePath, const std::string& target, std:
         return false;
     }
     PlistValue contents;
-    if (!engine::platform::loadPlistFile(savePath, contents, error)) {
+    if (!engine::platform::loadPlistFile(savePath, contents, error, DataManager::MAX_SAVE_FILE_BYTES)) {
         return false;
     }
     if (!contents.isDict()) {
         error = savePath + " does not hold a save";
         return false;
     }
-    if (std::filesystem::is_directory(target, ec)) {
-        error = target + " is a folder, not a file name";
+    if (!checkExportTarget(target, error)) {
         return false;
     }
     return engine::platform::savePlistFile(target, contents, error);
@@ -163,8 +144,9 @@ bool importSave(const std::string& writablePath, const std::string& source, int6
     if (std::filesystem::exists(savePath, ec)) {
         PlistValue current;
         std::string readError;
-        if (engine::platform::loadPlistFile(savePath, current, readError) && current.isDict()) {
-            if (!SaveBackups(writablePath).keep(savePath, now, error, true)) {
+        if (engine::platform::loadPlistFile(savePath, current, readError, DataManager::MAX_SAVE_FILE_BYTES) &&
+            current.isDict()) {
+            if (!SaveBackups(writablePath).keepBeforeImport(savePath, now, error)) {
                 error = "cannot back up the current save: " + error;
                 return false;
             }

@@ -65,6 +65,17 @@ std::string Utils::formatNumber(double value) {
     return formatNumber(integer) + "." + digit;
 }
 
+std::string Utils::formatRate(double value) {
+    std::string text = formatNumber(value);
+    // Decided on the text, so that a tenth rounding up into the million drops its ".0" too:
+    // "1,000,000" is the shortest grouped million.
+    const size_t point = text.size() - 2;
+    if (point >= std::string_view("1,000,000").size()) {
+        text.resize(point);
+    }
+    return text;
+}
+
 std::string Utils::intToTime(int64_t unixTime) {
     return strftimeLocal(unixTime, "%Y/%m/%d %H:%M:%S");
 }

@@ -14,6 +14,9 @@ class Utils {
     static std::string formatNumber(uint64_t value);
     // The grouped integer part, ".", one decimal rounded as printf's "%.1f" does: 2.96 gives "3.0".
     static std::string formatNumber(double value);
+    // An income per second: as formatNumber(double) below a million; from a million up the whole
+    // coins only, where a tenth of a coin is no longer worth reading.
+    static std::string formatRate(double value);
     // The one way an amount of coins is written on every screen: the grouped number, a space and "G"
     // ("5,000 G"). `grouped` is a number already formatted by formatNumber.
     static std::string coinText(std::string_view grouped);

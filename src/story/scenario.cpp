@@ -1,5 +1,6 @@
 #include "story/scenario.h"
 
+#include "engine/action/colour_actions.h"
 #include "engine/action/composite_actions.h"
 #include "engine/action/instant_actions.h"
 #include "engine/action/transform_actions.h"
@@ -204,6 +205,21 @@ void Scenario::onExit() {
     engine::LayerColor::onExit();
 }
 
+float Scenario::headerBottom() const {
+    const engine::Node* parent = getParent();
+    const engine::Node* header = parent ? parent->getChildByTag(HEADER_TAG) : nullptr;
+    return header ? header->getPositionY() : _visibleSize.height;
+}
+
+float Scenario::textTop(const engine::Node* balloon) {
+    for (const engine::Node* child : balloon->getChildren()) {
+        if (dynamic_cast<const engine::Label*>(child)) {
+            return child->getBoundingBox().getMaxY();
+        }
+    }
+    return balloon->getContentSize().height;
+}
+
 float Scenario::bottomBarHeight() const {
     const engine::Node* parent = getParent();
     const engine::Node* bar = parent ? parent->getChildByTag(BOTTOM_BAR_TAG) : nullptr;
@@ -215,9 +231,23 @@ void Scenario::showBalloon(const PlistValue::Dict& step, float base) {
     if (!name) {
         return;
     }
-    for (const auto& older : _balloons) {
+    // Every balloon starts at the same height and rises once for each later one: the k-th from the
+    // newest ends k rises up. One whose text would reach into the screen's header (or past the top
+    // edge) fades out as it rises and is no longer drawn, so that old lines never pile up over it.
+    const float start = base + BALLOON_HEIGHT;
+    const float ceiling = headerBottom();
+    for (size_t i = 0; i < _balloons.size(); ++i) {
+        engine::Sprite* older = _balloons[i].get();
         older->setColor(engine::Color3B::GRAY);
-        older->runAction(engine::MoveBy::create(BALLOON_RISE_SECONDS, engine::Vec2(0, BALLOON_RISE)));
+        auto* rise = engine::MoveBy::create(BALLOON_RISE_SECONDS, engine::Vec2(0, BALLOON_RISE));
+        const float bottom = start + BALLOON_RISE * static_cast<float>(_balloons.size() - i);
+        if (!older->isVisible() || bottom + textTop(older) <= ceiling) {
+            older->runAction(rise);
+            continue;
+        }
+        older->runAction(engine::Sequence::create(
+            engine::Spawn::create(rise, engine::FadeOut::create(BALLOON_RISE_SECONDS)),
+            engine::Hide::create()));
     }
     auto* balloon = frameSprite(textOf(*name));
     if (!balloon) {

@@ -15,7 +15,8 @@ class Sprite;
 
 // Plays a scenario file as an illustrated dialogue over whatever screen it is added to: a dimmed layer
 // whose content slides in from the top, a backdrop with a frame and a skip button, two characters of
-// three stacked pictures each, and speech balloons that stack up, older ones greyed and pushed up.
+// three stacked pictures each, and speech balloons that stack up, older ones greyed and pushed up
+// until their text would reach the screen's header.
 // Every touch shows the next step; after the last step, or on skip, the content slides out, the
 // tutorial counter goes up by one and the player removes itself. Leaving the stage saves the player
 // state.
@@ -27,6 +28,8 @@ class Scenario : public engine::LayerColor {
   public:
     static constexpr int TAG = 202;
     static constexpr int BOTTOM_BAR_TAG = 187;
+    // Older balloons keep their text below the screen's child with this tag (the header).
+    static constexpr int HEADER_TAG = 197;
     // Tags (and z-orders) in the content layer.
     static constexpr int BACKGROUND_TAG = 0;
     static constexpr int LEFT_BODY_TAG = 160;
@@ -62,7 +65,7 @@ class Scenario : public engine::LayerColor {
 
     int getStepIndex() const { return _stepIndex; }
     bool isClosing() const { return _closing; }
-    // Every balloon shown so far, oldest first.
+    // Every balloon shown so far, oldest first; those risen out of sight are hidden.
     const std::vector<engine::RefPtr<engine::Sprite>>& getBalloons() const { return _balloons; }
     engine::Layer* getContentLayer() const { return _contentLayer.get(); }
     const engine::platform::PlistValue& getScenario() const { return _scenario; }
@@ -73,6 +76,10 @@ class Scenario : public engine::LayerColor {
   private:
     // The bottom bar's height: the height the dialogue stands on.
     float bottomBarHeight() const;
+    // Where the screen's header begins (its bottom edge), or the top edge on a screen without one.
+    float headerBottom() const;
+    // The top of a balloon's text in the balloon's own units (its top edge when it has none).
+    static float textTop(const engine::Node* balloon);
     void showBalloon(const engine::platform::PlistValue::Dict& step, float base);
     void showCharacters(const engine::platform::PlistValue::Dict& step, float base);
     // Slides the content out, raises the tutorial counter and removes the player.

@@ -29,12 +29,13 @@ class OwlTest : public FieldTest {
 
 TEST_F(OwlTest, AnUntappedOwlCrossesInSevenLegsFadesAndBringsTheMusicBack) {
     random.values = {0, 150, 399, 7, 200, 1, 99};
-    const float heights[7] = {0, 150, 199, 7, 0, 1, 99};
+    // Each leg 225 below the top (1136) and up to 149 lower, under the header.
+    const float heights[7] = {0, 0, 99, 7, 50, 1, 99};
     Owl* owl = addOwl();
     for (int leg = 1; leg <= 7; ++leg) {
         run(2.5, 0.1);
         EXPECT_NEAR(owl->getPositionX(), 640 - 100.0f * leg, 0.01) << "leg " << leg;
-        EXPECT_NEAR(owl->getPositionY(), 1036 - heights[leg - 1], 0.01) << "leg " << leg;
+        EXPECT_NEAR(owl->getPositionY(), 911 - heights[leg - 1], 0.01) << "leg " << leg;
     }
     EXPECT_EQ(owl->getOpacity(), 255);
     run(0.9);

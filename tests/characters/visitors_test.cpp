@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -44,7 +45,13 @@ class VisitorTest : public FieldTest {
             return "";
         }
         auto* label = dynamic_cast<engine::Label*>(sprite->getChildren().front());
-        return label ? label->getString() : "";
+        if (!label) {
+            return "";
+        }
+        // The text as it reads, its words joined again where they were broken into lines.
+        std::string text = label->getString();
+        std::replace(text.begin(), text.end(), '\n', ' ');
+        return text;
     }
     bool dimmed() const { return !childrenTagged(Visitor::TAG_DIM).empty(); }
     // The princess's visit, started so that it ends `seconds` from now.
@@ -246,11 +253,11 @@ TEST_F(VisitorTest, AnUntappedDevilFliesSevenLegsFadesAndTakesTenSecondsOfIncome
         Visitor* visitor = add(Kind::Devil);
         visitor->setPosition(640, 936);
         visitor->move();
-        const float heights[7] = {5, 199, 0, 0, 167, 199, 42};
+        const float heights[7] = {5, 99, 50, 0, 67, 49, 42};
         for (int leg = 1; leg <= 7; ++leg) {
             run(2.5, 0.1);
             EXPECT_NEAR(visitor->getPositionX(), 640 - 100.0f * leg, 0.01) << "leg " << leg;
-            EXPECT_NEAR(visitor->getPositionY(), 1036 - heights[leg - 1], 0.01) << "leg " << leg;
+            EXPECT_NEAR(visitor->getPositionY(), 911 - heights[leg - 1], 0.01) << "leg " << leg;
         }
         EXPECT_EQ(visitor->getOpacity(), 255);
         run(0.5);

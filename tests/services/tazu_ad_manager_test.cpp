@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/render/texture.h"
+#include "engine/render/texture_cache.h"
 #include "tazu_ad_fixture.h"
 
 using engine::platform::HttpClient;
@@ -524,6 +526,70 @@ TEST_F(TazuAdManagerTest, AnAnswerArrivingAfterTheManagerIsGoneIsDropped) {
     _http.answer(INFO_URL, bytesOf(R"({"review_version": 8, "footer_banner": 1})"));
     EXPECT_EQ(_data->getReviewVersion(), 1);
     EXPECT_EQ(_settings.getInteger("footer", -1), -1);
+}
+
+// tazuad/ as a link to a folder elsewhere: no picture is fetched, and nothing is written there.
+TEST_F(TazuAdManagerTest, ALinkedCacheFolderIsRefusedAndNothingIsWrittenThroughIt) {
+    char pattern[] = "/tmp/ck_tazuad_elsewhere_XXXXXX";
+    const std::string elsewhere = mkdtemp(pattern);
+    std::filesystem::create_directory_symlink(elsewhere, _dir + "tazuad");
+    auto manager =
+        receive(R"({"tazuad": [{"iosurlschemes": "a.one", "imageurl1": "https://img.example/one.png"}]})");
+    for (const std::string& url : _http.urls()) {
+        if (url != INFO_URL) {
+            _http.answer(url, picture(4, 4));
+        }
+    }
+    EXPECT_EQ(_http.urls(), Texts{INFO_URL});
+    EXPECT_FALSE(manager->checkTazuAd());
+    EXPECT_TRUE(std::filesystem::is_empty(elsewhere));
+    std::filesystem::remove_all(elsewhere);
+}
+
+// What lies in the cache is held to what a download must pass: the byte cap, the pixel cap, a
+// picture's header and a plain file. A file that fails is no banner, and is fetched again.
+TEST_F(TazuAdManagerTest, ACachedPictureIsCheckedLikeADownloadBeforeItIsShown) {
+    std::filesystem::create_directories(cacheDir());
+    std::vector<uint8_t> big = picture(4, 4);
+    big.resize(TazuAdManager::MAX_PICTURE_BYTES + 1);
+    std::vector<uint8_t> huge = picture(1, 1);
+    huge[17] = 0x01;  // 65,537 wide
+    tazu_test::writeBytes(_dir + "elsewhere.png", picture(2, 2));
+    std::filesystem::create_symlink(_dir + "elsewhere.png", cacheDir() + "linked.png");
+    const struct {
+        std::string name;
+        std::vector<uint8_t> bytes;  // none: the file is the link planted above
+        bool shown;
+    } cases[] = {
+        {"good.png", picture(3, 2), true}, {"big.png", big, false},
+        {"huge.png", huge, false},         {"page.png", bytesOf("<html>moved</html>"), false},
+        {"linked.png", {}, false},
+    };
+    for (const auto& c : cases) {
+        if (!c.bytes.empty()) {
+            tazu_test::writeBytes(cacheDir() + c.name, c.bytes);
+        }
+    }
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        _http.sent.clear();
+        auto manager =
+            receive(R"({"tazuad": [{"iosurlschemes": "a.one", "imageurl1": "https://img.example/)" + c.name +
+                    R"("}]})");
+        EXPECT_EQ(manager->checkTazuAd(), c.shown);
+        engine::render::Texture* texture = manager->loadCachedPicture(cacheDir() + c.name);
+        EXPECT_EQ(texture != nullptr, c.shown);
+        if (texture) {
+            EXPECT_EQ(texture->getPixelsWide(), 3);
+        }
+        // A refused file is gone and asked for again; a good one is not.
+        EXPECT_EQ(_http.urls().size(), c.shown ? 1u : 2u);
+        EXPECT_EQ(std::filesystem::exists(std::filesystem::symlink_status(cacheDir() + c.name)), c.shown);
+    }
+    EXPECT_TRUE(std::filesystem::exists(_dir + "elsewhere.png"));
+    auto manager = receive(R"({"tazuad": [{"iosurlschemes": "a.one"}]})");
+    EXPECT_EQ(manager->loadCachedPicture(_dir + "elsewhere.png"), nullptr);
+    engine::render::TextureCache::resetInstance();
 }
 
 TEST(TazuAdNames, TheFileNameIsTheLastPathSegment) {

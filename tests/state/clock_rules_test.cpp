@@ -335,8 +335,13 @@ TEST_F(Offline, ReportsWhatTheTimeAwayDidOnce) {
         {"two hours, visit ahead", 3 * 3600, 2 * 3600, 0, true, 72000, 0, 0, 0},
         {"15 hours, no shield", 3600, 15 * 3600, 0, true, 324000, 354000 + 291000, 2, 0},
         {"15 hours, one shield", 3600, 15 * 3600, 1, true, 324000, 397200, 2, 1},
-        {"59 seconds", 3 * 3600, 59, 0, false, 0, 0, 0, 0},
-        {"60 seconds", 3 * 3600, 60, 0, true, 600, 0, 0, 0},
+        // Earnings alone are told of after a real absence of ten minutes or more.
+        {"9 minutes 59 seconds", 3 * 3600, 599, 0, false, 0, 0, 0, 0},
+        {"10 minutes", 3 * 3600, 600, 0, true, 6000, 0, 0, 0},
+        // A visit that ended while away is told of at once: the 143,000 coins of income taken back
+        // for the visit's time before the save leave 1,000 earned.
+        {"5 minutes, a visit ended, no shield", 100 - 14400, 300, 0, true, 1000, 300300, 1, 0},
+        {"5 minutes, a visit ended, one shield", 100 - 14400, 300, 1, true, 1000, 0, 1, 1},
         // Saved 1000 s into a visit: the 10,000 coins of income taken back are not earned, nor
         // taken by the princess, whom a shield held off.
         {"saved during a visit, one shield", -1000, 15000, 1, true, 134000, 0, 1, 1},

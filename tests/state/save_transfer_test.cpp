@@ -7,6 +7,8 @@
 namespace state_test {
 namespace {
 
+using engine::platform::PlistValue;
+
 class Transfer : public StateTest {
   protected:
     void SetUp() override {
@@ -59,7 +61,7 @@ TEST_F(Transfer, ImportKeepsABackupOfTheSaveItReplaces) {
     save_transfer::Summary summary;
     std::string error;
     ASSERT_TRUE(save_transfer::importSave(_dir, file, START + 10, summary, error)) << error;
-    const auto kept = SaveBackups(_dir).list();
+    const auto kept = SaveBackups(_dir).list(START + 10);
     ASSERT_FALSE(kept.empty());
     EXPECT_EQ(kept.front().time, START + 10);
     EXPECT_EQ(readFile(kept.front().path), before);
@@ -106,6 +108,86 @@ TEST_F(Transfer, ImportRefusesWhatTheLoadWouldChangeAndLeavesTheSaveAlone) {
         EXPECT_FALSE(error.empty()) << c.what;
         EXPECT_EQ(readFile(savePath()), before) << c.what;
     }
+}
+
+// Two imports in one second, then weeks of play: the save the first import replaced is still there.
+TEST_F(Transfer, TheSaveAnImportReplacedSurvivesLaterImportsAndSaves) {
+    savedGame();
+    const std::string original = readFile(savePath());
+    // Two saves of another game, each played to its own coins.
+    auto candidate = [&](uint64_t coins) {
+        DataManager::Environment env = environment();
+        env.writablePath = _other;
+        DataManager other(std::move(env));
+        while (other.getTutorialState() < DataManager::TUTORIAL_FINISHED) {
+            other.incTutorialState();
+        }
+        other.subCoinNum(other.getCoinNum());
+        other.addCoinNum(coins);
+        other.save();
+        const std::string file = _other + std::to_string(coins) + ".plist";
+        std::filesystem::rename(_other + DataManager::SAVE_FILE_NAME, file);
+        return file;
+    };
+    for (uint64_t coins : {5, 6}) {
+        save_transfer::Summary summary;
+        std::string error;
+        ASSERT_TRUE(save_transfer::importSave(_dir, candidate(coins), START + 10, summary, error)) << error;
+        EXPECT_EQ(summary.coins, coins);
+    }
+    for (int day = 1; day <= 30; ++day) {
+        _clock.set(START + day * 86400);
+        auto data = make();
+        data->addCoinNum(1);
+        data->save();
+    }
+    int keptOriginals = 0;
+    for (const auto& backup : SaveBackups(_dir).list(_clock.now())) {
+        if (backup.kind == SaveBackups::Kind::BeforeImport) {
+            keptOriginals += readFile(backup.path) == original ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(keptOriginals, 1);
+}
+
+TEST_F(Transfer, AFileLargerThanASaveIsRefusedForItsSize) {
+    savedGame();
+    const std::string before = readFile(savePath());
+    std::string big = before;
+    big.insert(big.find("</dict>"), "<key>_padding</key><string>" +
+                                        std::string(DataManager::MAX_SAVE_FILE_BYTES, 'x') + "</string>");
+    const std::string file = _other + "big.plist";
+    { std::ofstream(file, std::ios::binary) << big; }
+    save_transfer::Summary summary;
+    std::string error;
+    EXPECT_FALSE(save_transfer::importSave(_dir, file, START, summary, error));
+    EXPECT_NE(error.find("larger than the limit of " + std::to_string(DataManager::MAX_SAVE_FILE_BYTES)),
+              std::string::npos)
+        << error;
+    EXPECT_EQ(readFile(savePath()), before);
+}
+
+// A run that goes on past the last time the game keeps (the end of 9999) saves what its load takes
+// back, so its own export is importable.
+TEST_F(Transfer, ASaveMadeAfterTheLastTimeIsImportable) {
+    _clock.set(DataManager::LATEST_TIME - 10);
+    auto data = makePlaying();
+    data->addCoinNum(1000);
+    data->startSnsFever();
+    _clock.set(DataManager::LATEST_TIME + 50);
+    data->setNextPrincessTime(DataManager::LATEST_TIME + 20000);
+    data->save();
+    ASSERT_EQ(data->getSaveError(), "");
+    EXPECT_EQ(data->getSaveDictionary().find("_lastSaveTime")->asInteger(), DataManager::LATEST_TIME);
+
+    const std::string file = _dir + "exported.plist";
+    std::string error;
+    ASSERT_TRUE(save_transfer::exportSave(_dir, file, error)) << error;
+    PlistValue contents;
+    save_transfer::Summary summary;
+    EXPECT_TRUE(save_transfer::checkSaveFile(file, DataManager::LATEST_TIME, contents, summary, error))
+        << error;
+    EXPECT_EQ(summary.coins, 1000u);
 }
 
 TEST_F(Transfer, ExportWithoutASaveFails) {

@@ -62,6 +62,25 @@ TEST(UtilsFormat, IncomeHasOneRoundedDecimal) {
     }
 }
 
+TEST(UtilsFormat, AnIncomeDropsItsDecimalFromAMillionUp) {
+    const struct {
+        double value;
+        const char* text;
+    } cases[] = {
+        {0.05, "0.1"},
+        {999999.9, "999,999.9"},
+        // The tenth rounds up into the million: no ".0" is left behind.
+        {999999.96, "1,000,000"},
+        {1000000.0, "1,000,000"},
+        {1234567.96, "1,234,568"},
+        {429496299903270592.0, "429,496,299,903,270,592"},
+        {1e30, "18,446,744,073,709,551,615"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Utils::formatRate(c.value), c.text) << c.value;
+    }
+}
+
 TEST(UtilsFormat, CountdownIsMinutesAndSecondsOfTheHour) {
     const struct {
         int64_t seconds;

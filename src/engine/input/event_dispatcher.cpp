@@ -389,4 +389,27 @@ void EventDispatcher::dispatchKey(KeyCode key, bool released) {
     }
 }
 
+void EventDispatcher::dispatchMouseScroll(const Vec2& location, float scrollY) {
+    if (_director.isInTransition()) {
+        return;
+    }
+    ++_dispatching;
+    for (const RefPtr<EventListener>& base : ordered(EventListener::Type::Mouse)) {
+        auto* listener = static_cast<EventListenerMouse*>(base.get());
+        if (!isReachable(*listener) || !listener->onMouseScroll) {
+            continue;
+        }
+        Event event;
+        RefPtr<Node> node = listener->_node;
+        event._currentTarget = node.get();
+        listener->onMouseScroll(location, scrollY, &event);
+        if (event._stopped) {
+            break;
+        }
+    }
+    if (--_dispatching == 0) {
+        flush();
+    }
+}
+
 }  // namespace engine

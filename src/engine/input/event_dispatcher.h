@@ -59,6 +59,8 @@ class EventDispatcher {
 
     void dispatchKeyPressed(KeyCode key);
     void dispatchKeyReleased(KeyCode key);
+    // The mouse wheel turned `scrollY` notches with the pointer at `location` (world design units).
+    void dispatchMouseScroll(const Vec2& location, float scrollY);
 
   private:
     struct ActiveTouch {

@@ -15,7 +15,7 @@ class Node;
 // node (scene-graph priority) or with a fixed priority.
 class EventListener : public Ref {
   public:
-    enum class Type { TouchOneByOne, Keyboard };
+    enum class Type { TouchOneByOne, Keyboard, Mouse };
 
     Type getType() const { return _type; }
     void setEnabled(bool enabled) { _enabled = enabled; }
@@ -70,6 +70,19 @@ class EventListenerKeyboard : public EventListener {
 
   private:
     EventListenerKeyboard() : EventListener(Type::Keyboard) {}
+};
+
+// The mouse wheel, where the platform has one: `location` is the pointer in world design units and
+// `scrollY` the notches turned, positive away from the user (the content moves down, as a finger
+// dragging down moves it). Listeners hear it front first until one stops the event.
+class EventListenerMouse : public EventListener {
+  public:
+    static EventListenerMouse* create();
+
+    std::function<void(const Vec2& location, float scrollY, Event*)> onMouseScroll;
+
+  private:
+    EventListenerMouse() : EventListener(Type::Mouse) {}
 };
 
 }  // namespace engine

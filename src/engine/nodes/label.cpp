@@ -152,6 +152,14 @@ void Label::setLineBreakWithoutSpace(bool breakWithoutSpace) {
     styleChanged();
 }
 
+void Label::setLineHeight(float height) {
+    height = std::max(height, 0.0f);
+    if (height != _style.lineHeight) {
+        _style.lineHeight = height;
+        styleChanged();
+    }
+}
+
 void Label::setFontSize(float size) {
     _style.size = size;
     styleChanged();

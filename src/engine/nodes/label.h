@@ -67,6 +67,9 @@ class Label : public Node {
     TextVAlignment getVerticalAlignment() const { return _style.vAlignment; }
     // Lets lines break inside words (between any two characters).
     void setLineBreakWithoutSpace(bool breakWithoutSpace);
+    // The distance between two baselines of a TrueType text (0: the font's own).
+    void setLineHeight(float height);
+    float getLineHeight() const { return _style.lineHeight; }
     void setFontSize(float size);
     float getFontSize() const { return _style.size; }
     // The widest the label may be, in its own units: a text laid out wider is drawn scaled down

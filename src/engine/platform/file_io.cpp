@@ -52,6 +52,11 @@ std::string notRegular(const struct stat& info) {
 
 }  // namespace
 
+bool isPlainName(std::string_view name) {
+    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string_view::npos &&
+           name.find('\0') == std::string_view::npos;
+}
+
 std::string temporaryFileName(const std::string& path) {
     static std::atomic<uint64_t> counter{0};
     const auto ticks = static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
@@ -81,9 +86,24 @@ bool isTemporaryFileName(std::string_view name) {
 }
 
 int removeLeftTemporaries(const std::string& directory) {
+    const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        return 0;
+    }
+    const int removed = removeLeftTemporariesAt(fd);
+    ::close(fd);
+    return removed;
+}
+
+int removeLeftTemporariesAt(int directory) {
     int removed = 0;
-    DIR* folder = ::opendir(directory.c_str());
+    // The listing gets a descriptor of its own, so that `directory` stays open for the caller.
+    const int listed = ::openat(directory, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR* folder = listed < 0 ? nullptr : ::fdopendir(listed);
     if (!folder) {
+        if (listed >= 0) {
+            ::close(listed);
+        }
         return 0;
     }
     while (const dirent* entry = ::readdir(folder)) {
@@ -91,8 +111,8 @@ int removeLeftTemporaries(const std::string& directory) {
             continue;
         }
         struct stat info {};
-        if (::fstatat(::dirfd(folder), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 &&
-            S_ISREG(info.st_mode) && ::unlinkat(::dirfd(folder), entry->d_name, 0) == 0) {
+        if (::fstatat(directory, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode) &&
+            ::unlinkat(directory, entry->d_name, 0) == 0) {
             ++removed;
         }
     }
@@ -105,26 +125,47 @@ bool writeFileAtomically(const std::string& path, std::string_view bytes, std::s
         error = "not a file name: \"" + path + "\"";
         return false;
     }
+    const size_t slash = path.find_last_of('/');
+    const std::string directory = slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
+    const int dirFd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd < 0) {
+        error = systemError("cannot create", temporaryFileName(path));
+        return false;
+    }
+    const bool written = writeFileAtomicallyAt(dirFd, path.substr(slash == std::string::npos ? 0 : slash + 1),
+                                               path, bytes, error);
+    ::close(dirFd);
+    return written;
+}
+
+bool writeFileAtomicallyAt(int directory, const std::string& name, const std::string& shownPath,
+                           std::string_view bytes, std::string& error) {
+    if (!isPlainName(name)) {
+        error = "not a file name: \"" + shownPath + "\"";
+        return false;
+    }
     std::string temporary;
     int fd = -1;
     // An existing file or link at the chosen name is never opened: another name is tried instead.
     for (int attempt = 0; attempt < 8 && fd < 0; ++attempt) {
-        temporary = temporaryFileName(path);
-        fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        temporary = temporaryFileName(name);
+        fd = ::openat(directory, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                      0644);
         if (fd < 0 && errno != EEXIST) {
             break;
         }
     }
+    const std::string shownTemporary = shownPath.substr(0, shownPath.size() - name.size()) + temporary;
     if (fd < 0) {
-        error = systemError("cannot create", temporary);
+        error = systemError("cannot create", shownTemporary);
         return false;
     }
     auto fail = [&](const std::string& what) {
-        error = systemError(what, temporary);
+        error = systemError(what, shownTemporary);
         if (fd >= 0) {
             ::close(fd);
         }
-        ::unlink(temporary.c_str());
+        ::unlinkat(directory, temporary.c_str(), 0);
         return false;
     };
     if (!writeAll(fd, bytes)) {
@@ -138,25 +179,25 @@ bool writeFileAtomically(const std::string& path, std::string_view bytes, std::s
     if (closed != 0) {
         return fail("cannot close");
     }
-    if (::rename(temporary.c_str(), path.c_str()) != 0) {
-        error = systemError("cannot rename " + temporary + " to", path);
-        ::unlink(temporary.c_str());
+    if (::renameat(directory, temporary.c_str(), directory, name.c_str()) != 0) {
+        error = systemError("cannot rename " + shownTemporary + " to", shownPath);
+        ::unlinkat(directory, temporary.c_str(), 0);
         return false;
     }
     // Make the rename itself durable.
-    size_t slash = path.find_last_of('/');
-    std::string directory = slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
-    int dirFd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd >= 0) {
-        ::fsync(dirFd);
-        ::close(dirFd);
-    }
+    ::fsync(directory);
     return true;
 }
 
 ReadResult readRegularFile(const std::string& path, size_t maxBytes, std::string& out, std::string& error) {
+    return readRegularFileAt(AT_FDCWD, path, path, maxBytes, out, error);
+}
+
+ReadResult readRegularFileAt(int directory, const std::string& name, const std::string& shownPath,
+                             size_t maxBytes, std::string& out, std::string& error) {
+    const std::string& path = shownPath;
     // Non-blocking, so that opening a pipe returns at once; the check below then refuses it.
-    int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    int fd = ::openat(directory, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         if (errno == ENOENT) {
             return ReadResult::Missing;

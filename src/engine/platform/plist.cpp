@@ -79,20 +79,44 @@ const PlistValue::Data EMPTY_DATA;
 const PlistValue::Array EMPTY_ARRAY;
 const PlistValue::Dict EMPTY_DICT;
 
-// Offset of the first NUL in the document, as a byte or as a character reference ("&#0;", "&#x0;"), or
-// npos. XML has no NUL character, and the reader would cut a string at one.
-size_t findNul(std::string_view s) {
+// Offset of the first character the document may not hold, or npos, with what it is: a NUL, as a byte
+// or as a character reference ("&#0;", "&#x0;"), or a reference to no Unicode character (a surrogate,
+// or beyond U+10FFFF). XML has no such characters; the reader would cut a string at a NUL, and turn
+// the others into bytes that are no UTF-8, which could then not be written and read back.
+size_t findRefusedCharacter(std::string_view s, const char*& what) {
     size_t found = s.find('\0');
+    what = "a NUL character";
     for (size_t at = s.find("&#"); at != std::string_view::npos && at < found; at = s.find("&#", at + 2)) {
         size_t i = at + 2;
+        int base = 10;
         if (i < s.size() && (s[i] == 'x' || s[i] == 'X')) {
+            base = 16;
             ++i;
         }
         const size_t digits = i;
-        while (i < s.size() && s[i] == '0') {
-            ++i;
+        uint32_t code = 0;
+        for (; i < s.size(); ++i) {
+            const char c = s[i];
+            int digit = c >= '0' && c <= '9' ? c - '0' : -1;
+            if (base == 16 && digit < 0) {
+                digit = c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+            }
+            if (digit < 0) {
+                break;
+            }
+            // Held just past the last code point, so that any longer number stays out of range.
+            code = std::min<uint32_t>(code * static_cast<uint32_t>(base) + static_cast<uint32_t>(digit),
+                                      0x110000);
         }
-        if (i > digits && i < s.size() && s[i] == ';') {
+        if (i == digits || i >= s.size() || s[i] != ';') {
+            continue;
+        }
+        if (code == 0) {
+            what = "a NUL character";
+            return at;
+        }
+        if (code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
+            what = "a character reference to no Unicode character";
             return at;
         }
     }
@@ -778,8 +802,9 @@ bool parsePlist(std::string_view xml, PlistValue& out, std::string& error) {
         error = "line " + std::to_string(lineOf(xml, static_cast<ptrdiff_t>(bad))) + ": invalid UTF-8";
         return false;
     }
-    if (size_t nul = findNul(xml); nul != std::string_view::npos) {
-        error = "line " + std::to_string(lineOf(xml, static_cast<ptrdiff_t>(nul))) + ": a NUL character";
+    const char* refused = nullptr;
+    if (size_t at = findRefusedCharacter(xml, refused); at != std::string_view::npos) {
+        error = "line " + std::to_string(lineOf(xml, static_cast<ptrdiff_t>(at))) + ": " + refused;
         return false;
     }
     // The plist element and the containers inside it.

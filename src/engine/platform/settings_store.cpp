@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include "engine/base/log.h"
+#include "engine/platform/file_io.h"
 #include "engine/platform/plist.h"
 
 namespace engine::platform {
@@ -28,7 +29,7 @@ FileSettingsStore::FileSettingsStore(std::string path) : _path(std::move(path)) 
     }
     PlistValue root;
     std::string error;
-    if (!loadPlistFile(_path, root, error) || !root.isDict()) {
+    if (!loadPlistFile(_path, root, error, MAX_GAME_FILE_BYTES) || !root.isDict()) {
         log::warning("settings: cannot read %s (%s); using defaults", _path.c_str(),
                      error.empty() ? "root is not a dictionary" : error.c_str());
         return;

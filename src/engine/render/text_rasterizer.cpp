@@ -155,6 +155,9 @@ TTF_Font* TextRasterizer::ready(const FontUse& use) {
 }
 
 int TextRasterizer::lineHeight(const TextStyle& style) {
+    if (style.lineHeight > 0) {
+        return static_cast<int>(std::lround(style.lineHeight));
+    }
     FontUse f = font(style, 0);
     return f ? TTF_FontLineSkip(ready(f)) : 0;
 }
@@ -190,7 +193,8 @@ bool TextRasterizer::layout(std::string_view text, const TextStyle& style, Layou
     }
     int outline = std::max(0, style.outlineWidth);
     out.lines = layoutLines(text, style);
-    out.lineSkip = TTF_FontLineSkip(ready(fill));
+    const int fontSkip = TTF_FontLineSkip(ready(fill));
+    out.lineSkip = style.lineHeight > 0 ? static_cast<int>(std::lround(style.lineHeight)) : fontSkip;
     out.widths.clear();
     int textWidth = 0;
     for (const std::string& line : out.lines) {
@@ -205,7 +209,9 @@ bool TextRasterizer::layout(std::string_view text, const TextStyle& style, Layou
     int shadowX = style.shadow ? static_cast<int>(std::lround(style.shadowOffset.x)) : 0;
     int shadowY = style.shadow ? static_cast<int>(std::lround(style.shadowOffset.y)) : 0;
     out.blockWidth = textWidth + 2 * outline + std::abs(shadowX);
-    out.blockHeight = static_cast<int>(out.lines.size()) * out.lineSkip + 2 * outline + std::abs(shadowY);
+    const int lineCount = static_cast<int>(out.lines.size());
+    out.blockHeight =
+        (lineCount > 0 ? (lineCount - 1) * out.lineSkip + fontSkip : 0) + 2 * outline + std::abs(shadowY);
     out.width =
         style.dimensions.width > 0 ? static_cast<int>(std::ceil(style.dimensions.width)) : out.blockWidth;
     out.height =

@@ -33,6 +33,9 @@ struct TextStyle {
     Vec2 shadowOffset{2, -2};
     // Lets lines break between any two characters, also inside words.
     bool breakWithoutSpace = false;
+    // The distance between two baselines in pixels; 0 takes the font's own. Only the space between
+    // lines changes: a text of one line is as high either way.
+    float lineHeight = 0;
 
     bool operator==(const TextStyle&) const = default;
 };

@@ -95,6 +95,10 @@ class Director {
     // closes the app.
     void end() { _endRequested = true; }
     bool isEnded() const { return _ended; }
+    // An end asked for and not yet taken; a host that asks the player first withdraws it with
+    // cancelEnd before the next step.
+    bool isEndRequested() const { return _endRequested && !_ended; }
+    void cancelEnd() { _endRequested = false; }
 
     Scheduler* getScheduler() const { return _scheduler.get(); }
     ActionManager* getActionManager() const { return _actionManager.get(); }

@@ -51,6 +51,10 @@ bool BarScreen::buildFrame(void (UI::*showBar)()) {
     return true;
 }
 
+float BarScreen::headerDepth() const {
+    return _header ? _origin.y + _visibleSize.height - _header->getPositionY() : 0;
+}
+
 void BarScreen::onExit() {
     engine::log::debug("onexit");
     engine::Layer::onExit();

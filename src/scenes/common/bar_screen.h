@@ -21,6 +21,8 @@ class BarScreen : public engine::Layer {
     bool buildFrame(void (UI::*showBar)());
     // Runs between the back-key listener and the header; the records screen checks medals there.
     virtual void beforeHeader() {}
+    // How far the header's band reaches down from the visible area's top: a list stops there.
+    float headerDepth() const;
 
     TranslateManager* _translate = nullptr;
     engine::Size _visibleSize;

@@ -1,5 +1,7 @@
 #include "scenes/common/window_parts.h"
 
+#include <cmath>
+
 #include "engine/action/composite_actions.h"
 #include "engine/action/instant_actions.h"
 #include "engine/action/transform_actions.h"
@@ -18,6 +20,8 @@ const engine::Color4B CAUTION_RED(255, 0, 0, 255);
 const engine::Color4B CAUTION_RING(255, 255, 255, 255);
 constexpr int CAUTION_RING_WIDTH = 2;
 }  // namespace
+
+const engine::Color3B REFUSAL_RED(255, 150, 140);
 
 void markCaution(engine::Label* label) {
     label->setTextColor(CAUTION_RED);
@@ -42,12 +46,21 @@ void addFrame(engine::Node* parent, const engine::Vec2& centre, float width, flo
     parent->addChild(frame);
 }
 
+float lineHeight(float size) {
+    return std::round(size * LINE_SPACING);
+}
+
+void spaceLines(engine::Label* label) {
+    label->setLineHeight(lineHeight(label->getFontSize()));
+}
+
 engine::Label* addText(engine::Node* parent, const std::string& text, int size, const engine::Vec2& position,
                        const engine::Vec2& anchor, float wrapWidth, engine::TextHAlignment alignment) {
     auto* label = TranslateManager::getInstance()->getLabel(text, size);
     if (!label) {
         return nullptr;
     }
+    spaceLines(label);
     if (wrapWidth > 0) {
         label->setDimensions(wrapWidth, 0);
         // Japanese and Chinese sentences have no spaces to break at.

@@ -13,11 +13,13 @@
 #include "engine/nodes/menu_item_sprite.h"
 #include "engine/nodes/sprite.h"
 #include "engine/nodes/ui/scroll_view.h"
+#include "scenes/common/scroll_list.h"
 #include "scenes/game/game.h"
 #include "services/audio_manager.h"
 #include "services/translate_manager.h"
 #include "state/data_manager.h"
 #include "state/tutorial_state.h"
+#include "state/utils.h"
 
 namespace {
 
@@ -31,11 +33,20 @@ std::string areaFrame(const char* prefix, int area, const char* suffix) {
 }
 
 // What a row's texts may take: the name ends at the row's centre and the income at 300 right of it,
-// so the income keeps a gap of 10 from the name and the name 20 from the left edge; the count stays
-// clear of the area picture's face.
+// so the income keeps a gap of 10 from the name and the name 20 from the left edge.
 constexpr float ROW_INCOME_WIDTH = 290;
 constexpr float ROW_NAME_WIDTH = 300;
-constexpr float ROW_COUNT_WIDTH = 110;
+// The monster count is drawn at one size in every row, whatever its digits: its 68 x 100 cells at
+// this scale. It stands on the row's bottom edge from 20 in, below the area picture's face, and
+// grows to the right over the monsters, drawn above them; the widest count a save keeps
+// ("2,147,483,647", 13 cells) still ends left of the plus button.
+constexpr float ROW_COUNT_SCALE = 0.5f;
+constexpr float ROW_COUNT_LEFT = 20;
+constexpr float ROW_COUNT_ABOVE_BOTTOM = 6;
+
+std::string countText(int count) {
+    return Utils::formatNumber(count);
+}
 
 // Monster j of a row layout starts the next row at these indices (row i ends at ROW_ENDS[i]).
 int rowEnd(int row) {
@@ -89,10 +100,11 @@ void Game::showAreaUIVer() {
             income->setMaxWidth(ROW_INCOME_WIDTH);
             place(income, engine::Vec2(1, 1), centre + 300, rowCentre + 90, TAG_AREA_INCOME + a);
         }
-        auto* count = engine::Label::createWithCharMap(std::to_string(_data->getAreaNum(a)), "number03.png",
-                                                       68, 100, ',');
-        count->setMaxWidth(ROW_COUNT_WIDTH);
-        place(count, engine::Vec2(1, 1), centre - 70, rowCentre - 15, TAG_AREA_COUNT + a);
+        auto* count =
+            engine::Label::createWithCharMap(countText(_data->getAreaNum(a)), "number03.png", 68, 100, ',');
+        count->setScale(ROW_COUNT_SCALE);
+        place(count, engine::Vec2(0, 0), _origin.x + ROW_COUNT_LEFT,
+              rowCentre - ROW_HEIGHT / 2 + ROW_COUNT_ABOVE_BOTTOM, TAG_AREA_COUNT + a);
         if (auto* name = _translate->getLabel(_data->getAreaName(a), 36)) {
             name->setMaxLineWidth(300);
             name->setMaxWidth(ROW_NAME_WIDTH);
@@ -113,14 +125,9 @@ void Game::showAreaUIVer() {
     auto* background = getChildByTag(TAG_TOP_BACKGROUND);
     const float barHeight = bar ? bar->getContentSize().height : 0;
     const float backgroundHeight = background ? background->getContentSize().height : 0;
-    auto* scroll = engine::ui::ScrollView::create();
-    scroll->setDirection(engine::ui::ScrollView::Direction::VERTICAL);
-    scroll->setBounceEnabled(true);
-    scroll->setContentSize(engine::Size(width, _visibleSize.height - backgroundHeight - barHeight + 20));
-    scroll->setInnerContainerSize(list->getContentSize());
-    scroll->setAnchorPoint(engine::Vec2(0, 0));
+    auto* scroll = ScrollList::create(
+        list, TAG_AREA_LIST, engine::Size(width, _visibleSize.height - backgroundHeight - barHeight + 20));
     scroll->setPosition(0, _origin.y + barHeight);
-    scroll->addChild(list, TAG_AREA_LIST, TAG_AREA_LIST);
     addChild(scroll, TAG_AREA_SCROLL, TAG_AREA_SCROLL);
 }
 
@@ -246,6 +253,6 @@ void Game::redrawAreaNum(int area) {
     auto* list = areaList();
     if (auto* label =
             list ? static_cast<engine::Label*>(list->getChildByTag(TAG_AREA_COUNT + area)) : nullptr) {
-        label->setString(std::to_string(_data->getAreaNum(area)));
+        label->setString(countText(_data->getAreaNum(area)));
     }
 }

@@ -7,6 +7,7 @@
 
 #include "characters/coin.h"
 #include "characters/devil.h"
+#include "characters/flight_route.h"
 #include "characters/hero.h"
 #include "characters/monster.h"
 #include "characters/owl.h"
@@ -383,7 +384,7 @@ void Game::spawnPrincess() {
 void Game::spawnDevil() {
     if (auto* devil = Devil::create()) {
         addChild(devil, TAG_VISITOR, TAG_VISITOR);
-        devil->setPosition(_origin.x + _visibleSize.width, top() - 200);
+        devil->setPosition(_origin.x + _visibleSize.width, top() - FLIGHT_HIGHEST_BELOW_TOP);
         devil->move();
     }
 }
@@ -396,7 +397,7 @@ void Game::spawnOwl() {
     if (auto* owl = Owl::create()) {
         owl->setShowMovieWindow([this] { showMovieWindow(); });
         addChild(owl, TAG_VISITOR, TAG_VISITOR);
-        owl->setPosition(_origin.x + _visibleSize.width, top() - 200);
+        owl->setPosition(_origin.x + _visibleSize.width, top() - FLIGHT_HIGHEST_BELOW_TOP);
         owl->move();
     }
 }

@@ -38,6 +38,8 @@ constexpr int FEVER_TAP_COINS = 20;
 // The floating tap value: how far it rises as it fades, and its margin to the screen's sides.
 constexpr float TAP_POINT_RISE = 100;
 constexpr float TAP_POINT_MARGIN = 20;
+// How far the value keeps from the combo's marks beside it.
+constexpr float TAP_POINT_GAP = 10;
 
 engine::Node* removeAfter(engine::Node* node, float seconds) {
     node->runAction(
@@ -155,20 +157,50 @@ void Game::showTapNum() {
 
 void Game::showTapPoint(uint64_t value) {
     MedalManager::getInstance()->castleTapPoint(value);
-    auto* label = _translate->getLabel("+" + Utils::formatNumber(value), 32);
-    if (!label) {
-        return;
+    const std::string text = "+" + Utils::formatNumber(value);
+    // One value at a time: a tap takes over the value still rising from the tap before, so quick
+    // taps never stack outlined copies into a dark smear.
+    auto* label = static_cast<engine::Label*>(getChildByTag(TAG_TAP_POINT));
+    if (label) {
+        label->stopAllActions();
+        label->setString(text);
+        label->setOpacity(255);
+    } else {
+        label = _translate->getLabel(text, 32);
+        if (!label) {
+            return;
+        }
+        label->setTextColor(engine::Color4B(255, 255, 255, 255));
+        label->enableOutline(engine::Color4B(0, 0, 0, 255), 5);
+        addChild(label, TAG_TAP_POINT, TAG_TAP_POINT);
     }
-    label->setPosition(_origin.x + _visibleSize.width / 2, _visibleSize.height / 2 + 370);
-    label->setMaxWidth(_visibleSize.width - 2 * TAP_POINT_MARGIN);
-    label->setTextColor(engine::Color4B(255, 255, 255, 255));
-    label->enableOutline(engine::Color4B(0, 0, 0, 255), 5);
-    addChild(label, TAG_TAP_POINT, TAG_TAP_POINT);
+    const float left = _origin.x + TAP_POINT_MARGIN;
+    const float right = _origin.x + _visibleSize.width - TAP_POINT_MARGIN;
+    label->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
+    label->setMaxWidth(right - left);
+    label->setPosition(centreX(), _visibleSize.height / 2 + 370);
     // The value rises by up to 100 and stops under the header, whose amounts it would cover.
     float rise = TAP_POINT_RISE;
     if (const engine::Node* header = getChildByTag(TAG_HEADER)) {
         const float room = header->getPositionY() - label->getBoundingBox().getMaxY();
         rise = std::clamp(room, 0.0f, TAP_POINT_RISE);
+    }
+    // The combo's count, caption and bonus ribbon stand at the value's height on the left and are
+    // drawn over it: a value that would reach under them starts right of them instead.
+    const engine::Rect box = label->getBoundingBox();
+    float clearFrom = left;
+    if (const engine::Node* combo = getChildByTag(TAG_COMBO)) {
+        for (const engine::Node* mark : combo->getChildren()) {
+            const engine::Rect markBox = mark->getBoundingBox();
+            if (markBox.getMinY() < box.getMaxY() + rise && markBox.getMaxY() > box.getMinY()) {
+                clearFrom = std::max(clearFrom, markBox.getMaxX() + TAP_POINT_GAP);
+            }
+        }
+    }
+    if (box.getMinX() < clearFrom) {
+        label->setAnchorPoint(engine::Vec2(0, 0.5f));
+        label->setMaxWidth(std::max(right - clearFrom, 0.0f));
+        label->setPositionX(clearFrom);
     }
     label->runAction(
         engine::Sequence::create(engine::Spawn::create(engine::FadeOut::create(0.5f),

@@ -10,7 +10,7 @@
 #include "engine/nodes/menu_item_sprite.h"
 #include "engine/nodes/sprite.h"
 #include "engine/render/sprite_frame.h"
-#include "engine/render/texture_cache.h"
+#include "engine/render/texture.h"
 #include "engine/scene/director.h"
 #include "services/native_code_launcher.h"
 #include "services/tazu_ad_manager.h"
@@ -23,10 +23,11 @@ constexpr float PICTURE_DROP = 260;
 constexpr float TAP_AREA_DROP = 278;
 constexpr float TAP_PAUSE_SECONDS = 1;
 
-engine::Animation* animationOf(const std::vector<std::string>& files) {
+// The cached pictures are read through the manager, which holds them to the cache's caps.
+engine::Animation* animationOf(const TazuAdManager& manager, const std::vector<std::string>& files) {
     std::vector<engine::Ref*> frames;
     for (const std::string& file : files) {
-        if (auto* texture = engine::render::TextureCache::getInstance().addImage(file)) {
+        if (auto* texture = manager.loadCachedPicture(file)) {
             frames.push_back(engine::render::SpriteFrame::create(
                 texture,
                 engine::Rect(0, 0, texture->getContentSize().width, texture->getContentSize().height)));
@@ -62,7 +63,7 @@ bool TazuBanner::show(engine::Node* parent, TazuAdManager* ads) {
     parent->addChild(picture, TAG, TAG);
     // An ad without pictures (or whose pictures no longer decode) shows only its tap area: an empty
     // animation would take no time and spin forever.
-    if (auto* animation = animationOf(ad.imageFiles)) {
+    if (auto* animation = animationOf(*manager, ad.imageFiles)) {
         picture->runAction(engine::RepeatForever::create(engine::Animate::create(animation)));
     }
 

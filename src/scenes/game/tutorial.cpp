@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "characters/devil.h"
+#include "characters/flight_route.h"
 #include "characters/hero.h"
 #include "characters/princess.h"
 #include "engine/action/composite_actions.h"
@@ -263,7 +264,7 @@ void Tutorial::callDevil() {
     AudioManager::getInstance()->playBGM("enemy_battle.mp3");
     if (auto* devil = Devil::create()) {
         const Screen view = screen();
-        devil->setPosition(view.right, view.top - 200);
+        devil->setPosition(view.right, view.top - FLIGHT_HIGHEST_BELOW_TOP);
         _game.addChild(devil, Game::TAG_VISITOR, Game::TAG_VISITOR);
         devil->tutorialMove();
     }

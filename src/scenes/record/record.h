@@ -2,8 +2,10 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "scenes/common/bar_screen.h"
+#include "scenes/common/scroll_list.h"
 
 namespace engine {
 class Label;
@@ -29,8 +31,6 @@ class Record : public BarScreen {
     static constexpr int TAG_WINDOW = 202;
     // Height of the content layer; list positions are given as depths down from its top.
     static constexpr float CONTENT_HEIGHT = 2500;
-    // A touch on a list entry is a tap only while the list moved less than this since it began.
-    static constexpr float TAP_SLOP = 5;
     // The screenshot handed to the share sheet, in the host's external directory.
     static constexpr const char* SCREENSHOT_NAME = "screenshot.png";
 
@@ -46,9 +46,10 @@ class Record : public BarScreen {
     void showRecord(engine::Node* content);
     void showSns(engine::Node* content);
     void showMedal(engine::Node* content);
-    void showCounterStopMedal(engine::Node* content, int index);
+    // Counter-stop medal `index` in slot `slot` of its row (the earned ones fill the first slots).
+    void showCounterStopMedal(engine::Node* content, int index, int slot);
     // A medal's picture with its tap area over it, bottom-left corner at `corner`; a tap plays the
-    // button sound and runs `open`.
+    // button sound and runs `open`, or without `open` gives the locked answer.
     void addMedalTile(engine::Node* content, const std::string& picture, const engine::Vec2& corner,
                       std::function<void()> open);
     void showStory(engine::Node* content);
@@ -65,7 +66,7 @@ class Record : public BarScreen {
     // The path the screenshot is written to.
     static std::string screenshotPath();
 
-    engine::ui::ScrollView* getScrollView() const { return _scrollView; }
+    ScrollList* getScrollView() const { return _scrollView; }
     engine::ui::Button* getShareButton() const { return _shareButton; }
 
   protected:
@@ -74,18 +75,34 @@ class Record : public BarScreen {
 
   private:
     Record() = default;
-    // A value label right-aligned at `x` in the row at `depth`, after its title (the text of `key`,
-    // or `title` itself when `key` is empty).
-    engine::Label* addRow(engine::Node* content, const std::string& title, int titleSize, float depth,
-                          float x, const std::string& value);
-    // Makes `button` a list entry: it lets the list scroll under it and runs `action` on a tap.
-    void makeListEntry(engine::ui::Button* button, std::function<void()> action);
+    // A row of the hero or statistics section: its title, the title's size, its depth, the x its
+    // value is right-aligned at, and the value (none for the hero's title).
+    struct Row {
+        std::string title;
+        int titleSize;
+        float depth;
+        float x;
+        std::string value;
+    };
+    std::vector<Row> heroRows() const;
+    std::vector<Row> statisticRows() const;
+    float textWidth(const std::string& text, int size) const;
+    // Whether a row's value does not fit beside its title and goes to a line of its own.
+    bool wraps(const Row& row) const;
+    // The room the values of `rows` on lines of their own add to the list.
+    float wrapRoom(const std::vector<Row>& rows) const;
+    // Adds a row's title and value below the rows that went before; answers the value's label.
+    engine::Label* addRow(engine::Node* content, const Row& row);
+    // Where a node of the top sections stands, `depth` below the list's top.
+    float topY(float depth) const { return CONTENT_HEIGHT + _wrapRoom - depth; }
     static void onCaptured(bool succeeded, const std::string& path);
 
-    engine::ui::ScrollView* _scrollView = nullptr;
+    ScrollList* _scrollView = nullptr;
     engine::ui::Button* _shareButton = nullptr;
     engine::Label* _maxMoneyLabel = nullptr;
     engine::Label* _totalMoneyLabel = nullptr;
     engine::Label* _stolenMoneyLabel = nullptr;
-    float _touchBeganOffset = 0;
+    float _wrapRoom = 0;
+    float _heroWrapRoom = 0;
+    float _rowShift = 0;
 };

@@ -8,6 +8,7 @@
 #include "engine/nodes/menu_item_sprite.h"
 #include "engine/nodes/sprite.h"
 #include "engine/scene/director.h"
+#include "engine/scene/layer_color.h"
 #include "engine/scene/scene.h"
 #include "scenes/common/window_parts.h"
 #include "scenes/setting/setting.h"
@@ -25,6 +26,7 @@ constexpr float ROW_HEIGHT = 50;
 constexpr float ROW_OFFSET = 50;
 constexpr float NAME_X = -170;
 constexpr float MARK_X = 170;
+const engine::Color4B BACKDROP_DIM(0, 0, 0, 150);
 
 }  // namespace
 
@@ -45,10 +47,10 @@ bool SelectLanguage::init() {
         return false;
     }
     auto* keys = engine::EventListenerKeyboard::create();
-    keys->onKeyReleased = [](engine::KeyCode key, engine::Event*) {
+    keys->onKeyReleased = [this](engine::KeyCode key, engine::Event*) {
         if (key == engine::KeyCode::Back) {
-            // The tapped language stays the player's, but nothing is reloaded.
-            SceneFlow::backToSettings();
+            // The back key leaves as the close button does: a changed choice is applied.
+            tapClose();
         }
     };
     getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, this);
@@ -65,6 +67,16 @@ bool SelectLanguage::init() {
 
 void SelectLanguage::showWindow() {
     const engine::Vec2 centre(_origin.x + _visibleSize.width / 2, _origin.y + _visibleSize.height / 2);
+    // The settings screen it was opened from, dimmed, rather than a black that merges with the
+    // window's bars.
+    const std::string backdrop = "system_bg_" + TranslateManager::getInstance()->getLocale() + ".png";
+    if (auto* background = engine::Sprite::create(backdrop)) {
+        background->setAnchorPoint(engine::Vec2(0.5f, 0));
+        background->setPosition(centre.x,
+                                _origin.y + _visibleSize.height - background->getContentSize().height);
+        addChild(background);
+    }
+    addChild(engine::LayerColor::create(BACKDROP_DIM));
     window_parts::addFrame(this, centre, WINDOW_WIDTH, WINDOW_HEIGHT);
     window_parts::addButton(
         this, "batsu.png", centre + engine::Vec2(260, 245), [this](engine::Ref*) { tapClose(); }, true);
@@ -101,8 +113,10 @@ void SelectLanguage::showCheck() {
     auto addMark = [this, &centre, current](float dy, int tag, int languageType) {
         auto* mark = engine::Sprite::createWithSpriteFrameName("system_language.png");
         mark->setPosition(centre + engine::Vec2(MARK_X, dy));
-        // An unknown code marks neither language.
+        // An unknown code marks neither language. The other language's mark is not shown: a dark
+        // tick would read as a second choice.
         mark->setColor(current == languageType ? CURRENT_TINT : OTHER_TINT);
+        mark->setVisible(current == languageType);
         addChild(mark, 0, tag);
     };
     addMark(ROW_OFFSET, TAG_CHINESE_MARK, TranslateManager::LANGUAGE_ZH_TW);

@@ -25,6 +25,12 @@ namespace {
 
 constexpr int SELECT_LABEL_SIZE = 36;
 constexpr float SELECT_LABEL_ROTATION = -3;
+const engine::Color4B SELECT_LABEL_COLOUR(60, 24, 110, 255);
+// The three switches' right edges, one above the other, right of the window's centre.
+constexpr float SWITCH_X = 260;
+// The back button's top right corner: inside the screen's right edge, under the language panel.
+constexpr float BACK_MARGIN = 20;
+constexpr float BACK_DEPTH = 720;
 
 int storedValue(const char* key) {
     return engine::platform::getUserSettings().getInteger(key, 1);
@@ -118,7 +124,8 @@ void Setting::showBackBtn() {
         backToGame();
     });
     item->setAnchorPoint(engine::Vec2(1, 1));
-    item->setPosition(_origin.x + _visibleSize.width, top() - 500);
+    // Below the language panel: higher up it would cover the language bar's title.
+    item->setPosition(_origin.x + _visibleSize.width - BACK_MARGIN, top() - BACK_DEPTH);
     addMenu(this, item, TAG_MENU);
 }
 
@@ -140,11 +147,11 @@ void Setting::showSwitches() {
     };
     // Notifications count as wanted for any value but 0; music and effects sound only at exactly 1.
     _push = makeSwitch([this](engine::Ref*) { tapPush(); }, storedValue(PUSH_KEY) != 0,
-                       engine::Vec2(cw + 260, top() - 205));
+                       engine::Vec2(cw + SWITCH_X, top() - 205));
     _sound = makeSwitch([this](engine::Ref*) { tapSound(); }, storedValue(SOUND_KEY) == 1,
-                        engine::Vec2(cw + 255, top() - 310));
+                        engine::Vec2(cw + SWITCH_X, top() - 310));
     _se = makeSwitch([this](engine::Ref*) { tapSe(); }, storedValue(SE_KEY) == 1,
-                     engine::Vec2(cw + 250, top() - 415));
+                     engine::Vec2(cw + SWITCH_X, top() - 415));
 }
 
 void Setting::showFooter() {
@@ -165,6 +172,8 @@ void Setting::showLanguageBtn() {
                 TranslateManager::getInstance()->getString("select"), SELECT_LABEL_SIZE)) {
             label->setPosition(size.width / 2, size.height / 2);
             label->setRotation(SELECT_LABEL_ROTATION);
+            // Dark on the light purple: white would read at about 2.3:1.
+            label->setTextColor(SELECT_LABEL_COLOUR);
             button->addChild(label);
         }
         return button;

@@ -13,6 +13,7 @@
 #include "engine/scene/scene.h"
 #include "scenes/common/header.h"
 #include "scenes/common/modal.h"
+#include "scenes/common/scroll_list.h"
 #include "scenes/common/ui.h"
 #include "scenes/shop/windows/boost_window.h"
 #include "scenes/shop/windows/castle_window.h"
@@ -63,42 +64,30 @@ bool Shop::init() {
     return true;
 }
 
-bool Shop::isTap(float beganY, float endedY) {
-    const float moved = beganY - endedY;
-    return -DRAG_DISTANCE < moved && moved < DRAG_DISTANCE;
-}
-
 engine::Vec2 Shop::listPoint(float x, float depth) const {
     return engine::Vec2(_origin.x + x, LIST_HEIGHT - depth);
 }
 
 engine::Node* Shop::getContent() const {
-    auto* scroll = dynamic_cast<engine::ui::ScrollView*>(getChildByTag(TAG_SCROLL));
-    return scroll ? scroll->getChildByTag(TAG_CONTENT) : nullptr;
+    return _list ? _list->getContent() : nullptr;
 }
 
-float Shop::containerY() const {
-    auto* scroll = dynamic_cast<engine::ui::ScrollView*>(getChildByTag(TAG_SCROLL));
-    return scroll ? scroll->getInnerContainerPosition().y : 0;
+ScrollList* Shop::getList() const {
+    return _list;
 }
 
 void Shop::showScrollView() {
     auto* content = engine::LayerColor::create(engine::Color4B(166, 255, 166, 0));
     content->setContentSize(engine::Size(_visibleSize.width, LIST_HEIGHT));
+    const float barHeight = _bar ? _bar->getContentSize().height : 0;
+    _list =
+        ScrollList::create(content, TAG_CONTENT,
+                           engine::Size(_visibleSize.width, _visibleSize.height - barHeight), headerDepth());
+    _list->setPosition(0, barHeight + _origin.y);
+    addChild(_list, TAG_SCROLL, TAG_SCROLL);
     showItem(content);
     showUpgrade(content);
     showMonster(content);
-
-    const float barHeight = _bar ? _bar->getContentSize().height : 0;
-    auto* scroll = engine::ui::ScrollView::create();
-    scroll->setAnchorPoint(engine::Vec2(0, 0));
-    scroll->setContentSize(engine::Size(_visibleSize.width, _visibleSize.height - barHeight));
-    scroll->setInnerContainerSize(content->getContentSize());
-    scroll->addChild(content, TAG_CONTENT, TAG_CONTENT);
-    scroll->setBounceEnabled(true);
-    scroll->setDirection(engine::ui::ScrollView::Direction::VERTICAL);
-    scroll->setPosition(0, barHeight + _origin.y);
-    addChild(scroll, TAG_SCROLL, TAG_SCROLL);
 
     showFeverLabel();
     showShieldLabel();
@@ -106,27 +95,24 @@ void Shop::showScrollView() {
 }
 
 engine::ui::Button* Shop::addEntryButton(engine::Node* content, const engine::Vec2& position,
-                                         const engine::Vec2& anchor, int tag, std::function<bool()> accepts,
-                                         std::function<void()> onTap) {
+                                         const engine::Vec2& anchor, int tag, std::function<bool()> locked,
+                                         std::function<void()> onTap, std::function<void()> onLocked) {
     auto* button = engine::ui::Button::create("button.png", "", "", engine::ui::TextureResType::PLIST);
     button->setAnchorPoint(anchor);
     button->setPosition(position);
-    button->setTouchEnabled(true);
-    button->setSwallowTouches(false);
-    button->addTouchEventListener([this, accepts = std::move(accepts), onTap = std::move(onTap)](
-                                      engine::Ref*, engine::ui::Button::TouchEventType type) {
-        if (type == engine::ui::Button::TouchEventType::BEGAN) {
-            _touchBeganY = containerY();
-        } else if (type == engine::ui::Button::TouchEventType::ENDED) {
-            if (accepts && !accepts()) {
-                return;
-            }
-            if (isTap(_touchBeganY, containerY())) {
-                AudioManager::getInstance()->playSE("btn.mp3");
-                onTap();
-            }
-        }
-    });
+    // The touch frame would show as a second rounded edge beside the card's own.
+    button->setOpacity(0);
+    _list->addEntry(button,
+                    [locked = std::move(locked), onTap = std::move(onTap), onLocked = std::move(onLocked)] {
+                        if (locked && locked()) {
+                            if (onLocked) {
+                                onLocked();
+                            }
+                            return;
+                        }
+                        AudioManager::getInstance()->playSE("btn.mp3");
+                        onTap();
+                    });
     content->addChild(button, tag, tag);
     return button;
 }
@@ -144,23 +130,35 @@ void Shop::showAddNum() {
 }
 
 void Shop::touchCastle(int castle) {
-    addWindow(CastleWindow::create(this, castle));
+    addWindow(CastleWindow::create(castle, [this, castle] {
+        showAddNum();
+        animStamp(castle);
+    }));
 }
 
 void Shop::touchMonster(int area, int item) {
-    addWindow(MonsterWindow::create(this, area, item, false));
+    addWindow(MonsterWindow::create(area, item, false, [this, area, item] {
+        animStamp(area, item);
+        showAddNum();
+    }));
 }
 
 void Shop::touchLockMonster(int area, int item) {
-    addWindow(MonsterWindow::create(this, area, item, true));
+    addWindow(MonsterWindow::create(area, item, true, nullptr));
 }
 
 void Shop::showFeverWindow() {
-    addWindow(BoostWindow::create(this, BoostWindow::Kind::FEVER));
+    addWindow(BoostWindow::create(BoostWindow::Kind::FEVER, [this] {
+        showFeverLabel();
+        setFeverCount();
+    }));
 }
 
 void Shop::showShieldWindow() {
-    addWindow(BoostWindow::create(this, BoostWindow::Kind::SHIELD));
+    addWindow(BoostWindow::create(BoostWindow::Kind::SHIELD, [this] {
+        showShieldLabel();
+        setShieldCount();
+    }));
 }
 
 void Shop::showMovieWindow() {
@@ -168,7 +166,7 @@ void Shop::showMovieWindow() {
         open->rebuild();
         return;
     }
-    addWindow(ShareWindow::create(this));
+    addWindow(ShareWindow::create());
 }
 
 void Shop::startSnsFever() {

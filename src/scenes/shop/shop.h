@@ -6,6 +6,8 @@
 #include "engine/base/vec2.h"
 #include "scenes/common/bar_screen.h"
 
+class ScrollList;
+
 namespace engine {
 class Label;
 class Node;
@@ -35,9 +37,8 @@ class Shop : public BarScreen {
     static constexpr int TAG_STAMP = 174;
     static constexpr int TAG_ITEM_BUTTON = 105;  // + 3 × area + item
 
-    // The list's height, and a movement of the list from which a touch is a drag rather than a tap.
+    // The list's height.
     static constexpr float LIST_HEIGHT = 3040;
-    static constexpr float DRAG_DISTANCE = 5;
     // The castles the shop offers, 0 to 5.
     static constexpr int CASTLE_COUNT = 6;
 
@@ -46,10 +47,6 @@ class Shop : public BarScreen {
     bool init() override;
     // The shop of the running scene, or null when the running scene holds none.
     static Shop* running();
-
-    // Whether a list touch that began with the list's container at `beganY` and ended with it at
-    // `endedY` is a tap: it moved by less than DRAG_DISTANCE, strictly.
-    static bool isTap(float beganY, float endedY);
 
     void showFeverLabel();
     void showShieldLabel();
@@ -79,6 +76,7 @@ class Shop : public BarScreen {
     std::string getShareFilename() const;
 
     engine::Node* getContent() const;
+    ScrollList* getList() const;
 
   private:
     Shop() = default;
@@ -86,16 +84,17 @@ class Shop : public BarScreen {
     void showItem(engine::Node* content);
     void showUpgrade(engine::Node* content);
     void showMonster(engine::Node* content);
-    // A list entry: "button.png" that lets drags through to the list and runs `onTap` on a tap.
+    // A list entry: an unseen "button.png" (the card under it is what the player sees) that lets
+    // drags through to the list and, on a tap, plays the button sound and runs `onTap`.
+    // While `locked` answers true a tap runs `onLocked` instead, without the button sound.
     engine::ui::Button* addEntryButton(engine::Node* content, const engine::Vec2& position,
-                                       const engine::Vec2& anchor, int tag, std::function<bool()> accepts,
-                                       std::function<void()> onTap);
+                                       const engine::Vec2& anchor, int tag, std::function<bool()> locked,
+                                       std::function<void()> onTap, std::function<void()> onLocked = {});
     // The status label with `tag`, made on first use, at most `maxWidth` wide (its card's room).
     engine::Label* statusLabel(int tag, const engine::Vec2& position, const engine::Vec2& anchor,
                                float maxWidth);
     engine::Vec2 listPoint(float x, float depth) const;
-    float containerY() const;
     void addWindow(engine::Node* window);
 
-    float _touchBeganY = 0;
+    ScrollList* _list = nullptr;
 };

@@ -8,6 +8,7 @@
 #include "engine/nodes/sprite.h"
 #include "engine/nodes/ui/button.h"
 #include "engine/nodes/ui/scroll_view.h"
+#include "scenes/common/locked_answer.h"
 #include "scenes/shop/shop.h"
 #include "services/translate_manager.h"
 #include "state/data_manager.h"
@@ -141,8 +142,8 @@ engine::Label* Shop::statusLabel(int tag, const engine::Vec2& position, const en
 
 void Shop::showFeverLabel() {
     DataManager* data = DataManager::getInstance();
-    auto* label = statusLabel(TAG_FEVER_STATUS, listPoint(335, 370), engine::Vec2(0, 0),
-                              FEVER_CARD_X + CARD_WIDTH - CARD_MARGIN - 335);
+    auto* label = statusLabel(TAG_FEVER_STATUS, listPoint(FEVER_CARD_X + CARD_WIDTH / 2, 370),
+                              engine::Vec2(0.5f, 0), CARD_WIDTH - 2 * CARD_MARGIN);
     if (!label) {
         return;
     }
@@ -174,17 +175,22 @@ void Shop::showShieldLabel() {
 
 void Shop::showSnsFeverLabel() {
     DataManager* data = DataManager::getInstance();
-    auto* label = statusLabel(TAG_SHARE_STATUS, listPoint(45, 372), engine::Vec2(0, 0),
-                              SHARE_CARD_X + CARD_WIDTH - CARD_MARGIN - 45);
+    // Centred on its card, as the fever and shield states are.
+    auto* label = statusLabel(TAG_SHARE_STATUS, listPoint(SHARE_CARD_X + CARD_WIDTH / 2, 370),
+                              engine::Vec2(0.5f, 0), CARD_WIDTH - 2 * CARD_MARGIN);
     if (!label) {
         return;
     }
-    if (!data->getSnsFeverFlg()) {
+    if (data->getSnsFeverFlg()) {
+        label->setString(_translate->getString("remaining") + ":" +
+                         std::to_string(data->getSnsFeverTimeLeft()) + _translate->getString("sec"));
+    } else if (!data->getSendSnsFlg()) {
+        // While it may not start again, the card counts down to when it may.
+        label->setString(data->getNextSnsTime());
+    } else {
         label->setString(_translate->getString("shareFever2"));
         return;
     }
-    label->setString(_translate->getString("remaining") + ":" + std::to_string(data->getSnsFeverTimeLeft()) +
-                     _translate->getString("sec"));
     if (!getActionByTag(SHARE_REFRESH_ACTION)) {
         auto* refresh = engine::Sequence::create(engine::DelayTime::create(STATUS_REFRESH_SECONDS),
                                                  engine::CallFunc::create([this] {
@@ -205,8 +211,11 @@ void Shop::showUpgrade(engine::Node* content) {
         const float g = castleRow(i);
         addEntryButton(
             content, listPoint(45 + c, g + 140), engine::Vec2(0, 0), TAG_CASTLE_PART,
-            [i] { return i <= DataManager::getInstance()->getCastleLv() + 1; },
-            [this, i] { touchCastle(i); });
+            [i] { return i > DataManager::getInstance()->getCastleLv() + 1; }, [this, i] { touchCastle(i); },
+            [this, i] {
+                auto* list = getContent();
+                locked_answer::give(list ? list->getChildByTag(TAG_CASTLE_PICTURE + i) : nullptr);
+            });
         const bool revealed = i <= level + 1;
         add(content,
             picture(revealed ? numbered("sic%02d.png", i + 1) : "sic_secret.png", listPoint(20 + c, g + 150)),
@@ -251,16 +260,21 @@ void Shop::animStamp(int castle) {
                                            story->start();
                                        })));
 
-    auto* next = content->getChildByTag(TAG_CASTLE_PICTURE + castle + 1);
-    if (!next || castle + 1 >= CASTLE_COUNT) {
+    const int revealed = castle + 1;
+    auto* next = content->getChildByTag(TAG_CASTLE_PICTURE + revealed);
+    if (!next || revealed >= CASTLE_COUNT) {
         return;
     }
     const engine::Vec2 at = next->getPosition();
-    add(content, picture(numbered("sic%02d.png", castle + 2), at), TAG_CASTLE_PICTURE + castle + 1,
-        TAG_CASTLE_PICTURE + castle + 1);
+    add(content, picture(numbered("sic%02d.png", revealed + 1), at), TAG_CASTLE_PICTURE + revealed,
+        TAG_CASTLE_PICTURE + revealed);
     next->removeFromParent();
-    if (data->getCastleLv() >= castle && data->getTotalTapNum() < data->getCastleUnlockTapNum(castle + 1)) {
-        add(content, picture("lock01.png", at + engine::Vec2(100, 100)), TAG_CASTLE_PART, TAG_CASTLE_PART);
+    if (data->getCastleLv() >= castle && data->getTotalTapNum() < data->getCastleUnlockTapNum(revealed)) {
+        // Where a freshly opened list puts the padlock of a revealed castle.
+        add(content,
+            picture("lock01.png", listPoint(160 + castleColumn(revealed), castleRow(revealed) + 10),
+                    engine::Vec2(1, 1)),
+            TAG_CASTLE_PART, TAG_CASTLE_PART);
     }
 }
 
@@ -272,7 +286,15 @@ void Shop::showMonster(engine::Node* content) {
         const int count = data->getAreaNum(area);
         const engine::Vec2 at = listPoint(0, 1000 + row);
         if (count <= 0) {
-            add(content, picture("sim_secret.png", at));
+            auto* secret = picture("sim_secret.png", at);
+            add(content, secret);
+            // A "?" row has no windows to open: its cards answer that the area is still locked.
+            for (int item = 0; item < DataManager::ITEM_COUNT; ++item) {
+                addEntryButton(
+                    content, listPoint(240 + 155 * static_cast<float>(item), 920 + row),
+                    engine::Vec2(0.5f, 0.5f), 0, [] { return true; }, [] {},
+                    [secret] { locked_answer::give(secret); });
+            }
             continue;
         }
         add(content, picture(numbered("sim%02d.png", area + 1), at));
@@ -313,16 +335,14 @@ void Shop::showMonster(engine::Node* content) {
 }
 
 void Shop::animStamp(int area, int item) {
-    auto* scroll = dynamic_cast<engine::ui::ScrollView*>(getChildByTag(TAG_SCROLL));
-    if (!scroll) {
+    auto* content = getContent();
+    if (!content) {
         return;
     }
-    const float height = scroll->getInnerContainerSize().height;
     const float row = 180 * static_cast<float>(area);
-    if (auto* stamp = picture(
-            "sumi.png", engine::Vec2(_origin.x + 295 + 155 * static_cast<float>(item), height - 876 - row),
-            engine::Vec2(0.5f, 0.5f))) {
+    if (auto* stamp = picture("sumi.png", listPoint(295 + 155 * static_cast<float>(item), 876 + row),
+                              engine::Vec2(0.5f, 0.5f))) {
         popIn(stamp);
-        scroll->addChild(stamp, TAG_STAMP, TAG_STAMP);
+        content->addChild(stamp, TAG_STAMP, TAG_STAMP);
     }
 }

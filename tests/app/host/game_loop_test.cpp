@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -204,6 +205,49 @@ TEST_F(GameLoopTest, TheBuilderMakesWhatTheHostLeavesOutAndRefusesUnfitParts) {
         EXPECT_FALSE(builder.build(given, std::nullopt, error)) << c.name;
         EXPECT_FALSE(error.empty()) << c.name;
     }
+}
+
+// What a run killed in the middle of a write left goes at the next start, in the writable directory
+// and in the game's folders there; other files stay, and a folder behind a link is not entered.
+TEST_F(GameLoopTest, TheBuilderSweepsTheTemporariesOfStoppedWriters) {
+    Folder assets("sweep-assets");
+    Folder data("sweep-data");
+    Folder elsewhere("sweep-elsewhere");
+    const std::string dir = data.path() + "/";
+    fs::create_directories(dir + "backups");
+    fs::create_directories(dir + "tazuad");
+    const std::vector<std::string> left = {"data.plist.tmp-12-1-345",
+                                           "backups/data-1767225600.plist.tmp-12-2-345",
+                                           "tazuad/banner.png.tmp-12-3-345"};
+    const std::vector<std::string> kept = {"data.plist", "backups/data-1767225600.plist",
+                                           "tazuad/banner.png"};
+    for (const std::string& name : left) {
+        std::ofstream(dir + name) << "half";
+    }
+    for (const std::string& name : kept) {
+        std::ofstream(dir + name) << "whole";
+    }
+    PlatformPartsBuilder builder;
+    PlatformParts given;
+    given.writablePath = data.path();
+    given.assetDir = assets.path();
+    engine::platform::NullAudioEngine audio(nullptr);
+    given.audio = &audio;
+    std::string error;
+    ASSERT_TRUE(builder.build(given, 1u, error)) << error;
+    for (const std::string& name : left) {
+        EXPECT_FALSE(fs::exists(dir + name)) << name;
+    }
+    for (const std::string& name : kept) {
+        EXPECT_TRUE(fs::exists(dir + name)) << name;
+    }
+
+    fs::remove_all(dir + "backups");
+    fs::create_directory_symlink(elsewhere.path(), dir + "backups");
+    const std::string behindLink = elsewhere.path() + "/data-1.plist.tmp-12-4-345";
+    std::ofstream(behindLink) << "not ours";
+    EXPECT_EQ(PlatformPartsBuilder::sweepLeftTemporaries(data.path()), 0);
+    EXPECT_TRUE(fs::exists(behindLink));
 }
 
 TEST_F(GameLoopTest, TheFrameStepRunsTheGameThroughItsLifecycle) {

@@ -2,8 +2,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 #include "engine/render/text_rasterizer.h"
+#include "engine/render/texture.h"
 #include "pixel_fixture.h"
 
 namespace engine {
@@ -97,6 +99,40 @@ TEST_F(LabelTest, DimensionsWrapAndFixTheSize) {
     label->setDimensions(200, 300);
     EXPECT_EQ(label->getContentSize(), Size(200, 300));
     EXPECT_EQ(label->getTexture()->getContentSize(), Size(200, 300));
+}
+
+TEST_F(LabelTest, ALineHeightSetsTheDistanceBetweenLinesAndNothingElse) {
+    render::TextStyle style;
+    style.font = "Roboto";
+    style.size = 24;
+    const int skip = render::TextRasterizer::getInstance().lineHeight(style);
+    ASSERT_GT(skip, 0);
+    Label* single = Label::createWithSystemFont("-", "Roboto", 24);
+    Label* three = Label::createWithSystemFont("-\n-\n-", "Roboto", 24);
+    const float singleHeight = single->getContentSize().height;
+    EXPECT_EQ(three->getContentSize().height, 3.0f * static_cast<float>(skip));
+    const float spaced = static_cast<float>(skip) + 17;
+    single->setLineHeight(spaced);
+    three->setLineHeight(spaced);
+    EXPECT_EQ(single->getContentSize().height, singleHeight) << "one line is as high either way";
+    EXPECT_EQ(three->getContentSize().height, 2 * spaced + static_cast<float>(skip));
+    // The dashes' ink: the first row of each run of inked rows, from the picture's top.
+    const render::RgbaImage& image = three->getTexture()->getImage();
+    std::vector<int> starts;
+    bool inked = false;
+    for (int y = 0; y < image.height; ++y) {
+        bool row = false;
+        for (int x = 0; x < image.width; ++x) {
+            row = row || image.pixels[(static_cast<size_t>(y) * image.width + x) * 4 + 3] > 128;
+        }
+        if (row && !inked) {
+            starts.push_back(y);
+        }
+        inked = row;
+    }
+    ASSERT_EQ(starts.size(), 3u);
+    EXPECT_EQ(starts[1] - starts[0], static_cast<int>(spaced));
+    EXPECT_EQ(starts[2] - starts[1], static_cast<int>(spaced));
 }
 
 TEST_F(LabelTest, MissingFontsAreReported) {

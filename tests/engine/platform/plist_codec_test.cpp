@@ -194,7 +194,14 @@ INSTANTIATE_TEST_SUITE_P(
         MalformedCase{"DeepNesting", wrap(nestedArrays(300)), "nesting deeper than"},
         MalformedCase{"NulReference", wrap("<string>5&#0;00</string>"), "NUL"},
         MalformedCase{"NulHexReference", wrap("<dict><key>a&#x000;</key><true/></dict>"), "NUL"},
-        MalformedCase{"NulByte", wrap(std::string("<string>5\0", 10) + "00</string>"), "NUL"}),
+        MalformedCase{"NulByte", wrap(std::string("<string>5\0", 10) + "00</string>"), "NUL"},
+        // Read, these would be bytes that are no UTF-8, and the value could not be written back.
+        MalformedCase{"ReferenceBeyondUnicode", wrap("<string>18&#44674407;709</string>"),
+                      "no Unicode character"},
+        MalformedCase{"HexReferenceBeyondUnicode", wrap("<key>&#x110000;</key>"), "no Unicode character"},
+        MalformedCase{"LongReference", wrap("<string>&#99999999999999999999;</string>"),
+                      "no Unicode character"},
+        MalformedCase{"SurrogateReference", wrap("<string>&#xD800;</string>"), "no Unicode character"}),
     [](const testing::TestParamInfo<MalformedCase>& info) { return std::string(info.param.name); });
 
 TEST(PlistCodec, ReferencesThatAreNotNulAreRead) {
@@ -202,6 +209,7 @@ TEST(PlistCodec, ReferencesThatAreNotNulAreRead) {
         {"<string>a&amp;#0;b</string>", "a&#0;b"},
         {"<string>&#100;&#x30;&#10;</string>", "d0\n"},
         {"<string>&#;</string>", "&#;"},
+        {"<string>&#x10FFFF;&#xE000;&#55295;</string>", "\xF4\x8F\xBF\xBF\xEE\x80\x80\xED\x9F\xBF"},
     };
     for (const auto& [body, text] : cases) {
         PlistValue out;

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <string>
 
+#include "engine/platform/file_io.h"
 #include "engine/platform/plist.h"
 #include "engine/platform/settings_store.h"
 
@@ -90,4 +91,25 @@ TEST_F(SettingsFile, FlushIntoAMissingDirectoryFails) {
     FileSettingsStore store(_dir + "/gone/settings.plist");
     store.setInteger("sound", 0);
     EXPECT_FALSE(store.flush());
+}
+
+// A settings file is a few hundred bytes; one beyond the cap of the game's own files is not read at
+// all (it once cost hundreds of megabytes at every start), one just under it is.
+TEST_F(SettingsFile, AFileBeyondTheCapIsNotReadAndMeansDefaults) {
+    const std::string head = "<plist><dict><key>sound</key><integer>0</integer><key>padding</key><string>";
+    const std::string tail = "</string></dict></plist>";
+    const size_t cap = engine::platform::MAX_GAME_FILE_BYTES;
+    const struct {
+        size_t size;
+        int64_t sound;
+    } cases[] = {{cap, 0}, {cap + 1, 1}, {28 * 1024 * 1024, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.size);
+        {
+            std::ofstream file(_path, std::ios::trunc);
+            file << head << std::string(c.size - head.size() - tail.size(), 'x') << tail;
+        }
+        ASSERT_EQ(std::filesystem::file_size(_path), c.size);
+        EXPECT_EQ(FileSettingsStore(_path).getInteger("sound", 1), c.sound);
+    }
 }

@@ -170,5 +170,37 @@ TEST_F(DesktopPlatformHostTest, InstalledSharesAndUrls) {
     EXPECT_EQ(opened, (std::vector<std::string>{"https://example.com/apps"}));
 }
 
+// A long play-through writes host.log for months: it is rotated at its bound, keeping the newest
+// records whole, and one left too large by an earlier run is rotated at its first new record.
+TEST_F(DesktopPlatformHostTest, TheHostLogIsRotatedAtItsBound) {
+    DesktopPlatformHost::Config c = config();
+    c.maxLogBytes = 400;
+    {
+        std::ofstream(_dir / "host.log") << std::string(5000, 'x') << '\n';
+        DesktopPlatformHost host(c, _clock);
+        for (int i = 0; i < 60; ++i) {
+            host.sendScreen("screen" + std::to_string(i));
+        }
+    }
+    const std::vector<picojson::value> newer = hostLog();
+    fs::rename(_dir / "host.log.1", _dir / "host.log");
+    const std::vector<picojson::value> older = hostLog();
+    EXPECT_LE(fs::file_size(_dir / "host.log"), 400u);
+    ASSERT_FALSE(newer.empty());
+    ASSERT_FALSE(older.empty());
+    // The two files hold the latest records, in order and whole.
+    std::vector<std::string> screens;
+    for (const auto* part : {&older, &newer}) {
+        for (const picojson::value& line : *part) {
+            ASSERT_TRUE(line.is<picojson::object>());
+            screens.push_back(line.get("args").get(0).get<std::string>());
+        }
+    }
+    for (size_t i = 0; i < screens.size(); ++i) {
+        EXPECT_EQ(screens[i], "screen" + std::to_string(60 - screens.size() + i));
+    }
+    EXPECT_GT(screens.size(), 4u);
+}
+
 }  // namespace
 }  // namespace desktop

@@ -25,6 +25,8 @@ TEST(OptionsHelpTest, DescribesEveryAcceptedOptionOnOneLine) {
         {"--promo-url", "none"},
         {"--export-save", "f"},
         {"--import-save", "f"},
+        {"--export-save-text", "-"},
+        {"--import-save-text", "f"},
         {"--installed", "a.b"},
         {"--video-ready", "on"},
         {"--strict-assets"},

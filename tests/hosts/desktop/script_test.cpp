@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <istream>
+#include <sstream>
+#include <streambuf>
+
 #include "desktop/options.h"
 #include "desktop/script.h"
 
@@ -68,6 +72,69 @@ TEST(ScriptTest, RefusesMalformedLinesWithTheirNumber) {
     }
 }
 
+// A stream that hands out its text one character at a time and counts what was taken, as a pipe
+// whose writer is still writing would.
+class TrickleBuffer : public std::streambuf {
+  public:
+    explicit TrickleBuffer(std::string text) : _text(std::move(text)) {}
+    size_t taken() const { return _next; }
+
+  protected:
+    int_type underflow() override {
+        return _next < _text.size() ? traits_type::to_int_type(_text[_next]) : traits_type::eof();
+    }
+    int_type uflow() override {
+        return _next < _text.size() ? traits_type::to_int_type(_text[_next++]) : traits_type::eof();
+    }
+
+  private:
+    std::string _text;
+    size_t _next = 0;
+};
+
+TEST(ScriptReaderTest, ReadsOneCommandAtATimeAndRefusesEndlessLines) {
+    const std::string first = "# a comment\n\nwait 1\n";
+    TrickleBuffer buffer(first + "tap 1 2\nquit");
+    std::istream in(&buffer);
+    ScriptReader reader(in);
+    ScriptCommand command;
+    std::string error;
+    ASSERT_EQ(reader.next(command, error), ScriptReader::Result::Command) << error;
+    EXPECT_EQ(command.kind, ScriptCommand::Kind::Wait);
+    EXPECT_EQ(command.line, 3);
+    EXPECT_EQ(buffer.taken(), first.size()) << "nothing past the command's line is read";
+    ASSERT_EQ(reader.next(command, error), ScriptReader::Result::Command);
+    EXPECT_EQ(command.kind, ScriptCommand::Kind::Tap);
+    ASSERT_EQ(reader.next(command, error), ScriptReader::Result::Command) << "a last line without a newline";
+    EXPECT_EQ(command.kind, ScriptCommand::Kind::Quit);
+    EXPECT_EQ(reader.next(command, error), ScriptReader::Result::End);
+
+    struct Case {
+        std::string text;
+        const char* message;
+    };
+    const Case refused[] = {
+        {"wait 1\n" + std::string(MAX_SCRIPT_LINE_BYTES + 1, 'x'), "line 2: longer than 4096 bytes"},
+        {std::string(MAX_SCRIPT_LINE_BYTES + 1, '\0'), "line 1: longer than 4096 bytes"},
+        {"wait 1\nfly\n", "line 2: unknown command"},
+    };
+    for (const Case& c : refused) {
+        TrickleBuffer endless(c.text);
+        std::istream input(&endless);
+        ScriptReader lines(input);
+        ScriptReader::Result result;
+        while ((result = lines.next(command, error)) == ScriptReader::Result::Command) {
+        }
+        EXPECT_EQ(result, ScriptReader::Result::Error);
+        EXPECT_EQ(error.rfind(c.message, 0), 0u) << error;
+        EXPECT_LE(endless.taken(), c.text.size());
+    }
+    // A line of exactly the longest length is taken.
+    std::istringstream longest("tap 1 2" + std::string(MAX_SCRIPT_LINE_BYTES - 7, ' ') + "\n");
+    ScriptReader atCap(longest);
+    EXPECT_EQ(atCap.next(command, error), ScriptReader::Result::Command) << error;
+}
+
 TEST(OptionsTest, ParsesAndChecksValues) {
     HostOptions o;
     std::string error;
@@ -93,6 +160,65 @@ TEST(OptionsTest, ParsesAndChecksValues) {
         HostOptions other;
         EXPECT_FALSE(parseOptions(args, other, error)) << args[0];
         EXPECT_FALSE(error.empty());
+    }
+}
+
+TEST(OptionsTest, TakesTheGnuForms) {
+    struct Case {
+        std::vector<std::string> args;
+        bool accepted;
+        const char* dataDir;  // when accepted
+        const char* message;  // the start of the error otherwise
+    };
+    const Case cases[] = {
+        {{"--data-dir=/tmp/x"}, true, "/tmp/x", ""},
+        {{"--data-dir", "/tmp/x", "--"}, true, "/tmp/x", ""},
+        {{"--data=/tmp/abbreviated"}, true, "/tmp/abbreviated", ""},
+        {{"--headless", "--", "--data-dir=/not/an/option"},
+         false,
+         "",
+         "unexpected argument \"--data-dir=/not"},
+        {{"extra"}, false, "", "unexpected argument \"extra\""},
+        {{"--data-dir="}, false, "", "--data-dir needs a value, not an empty one"},
+        {{"--data-dir"}, false, "", "--data-dir needs a value"},
+        {{"--seed=x"}, false, "", "--seed takes a number"},
+        {{"--headless=yes"}, false, "", "unknown option"},
+        {{"--fly"}, false, "", "unknown option \"--fly\""},
+        {{"-x"}, false, "", "unknown option \"-x\""},
+        {{"--export-save", "a", "--import-save-text", "-"}, false, "", "--export-save, --import-save"},
+    };
+    for (const Case& c : cases) {
+        HostOptions o;
+        std::string error;
+        EXPECT_EQ(parseOptions(c.args, o, error), c.accepted) << c.args[0] << ": " << error;
+        if (c.accepted) {
+            EXPECT_EQ(o.dataDir, c.dataDir) << c.args[0];
+        } else {
+            EXPECT_EQ(error.rfind(c.message, 0), 0u) << c.args[0] << " gave " << error;
+        }
+    }
+}
+
+TEST(OptionsTest, TheDefaultDataDirectoryFollowsTheBaseDirectoryRules) {
+    struct Case {
+        const char* xdg;
+        const char* home;
+        const char* account;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"/x/data", "/home/a", "/home/b", "/x/data/coinkeep"},
+        {"relative/data", "/home/a", "/home/b", "/home/a/.local/share/coinkeep"},
+        {"", "/home/a", "/home/b", "/home/a/.local/share/coinkeep"},
+        {nullptr, nullptr, "/home/b", "/home/b/.local/share/coinkeep"},
+        {nullptr, "", "/home/b", "/home/b/.local/share/coinkeep"},
+        {nullptr, "relative", "/home/b", "/home/b/.local/share/coinkeep"},
+        {nullptr, nullptr, nullptr, ""},
+        {"rel", "rel", "", ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(defaultDataDir(c.xdg, c.home, c.account), c.expected)
+            << (c.xdg ? c.xdg : "(unset)") << " " << (c.home ? c.home : "(unset)");
     }
 }
 

@@ -32,8 +32,10 @@ def main():
 
     program = os.path.join(prefix, "bin", "coinkeep")
     assets = os.path.join(prefix, "share", "coinkeep", "assets")
+    icons = [os.path.join(prefix, "share", "icons", "hicolor", f"{size}x{size}", "apps", "coinkeep.png")
+             for size in (16, 22, 24, 32, 48, 64, 128, 256)]
     for path in (program, assets, os.path.join(prefix, "share", "applications", "coinkeep.desktop"),
-                 os.path.join(prefix, "share", "icons", "hicolor", "scalable", "apps", "coinkeep.svg")):
+                 os.path.join(prefix, "share", "icons", "hicolor", "scalable", "apps", "coinkeep.svg"), *icons):
         if not os.path.exists(path):
             fail(f"{os.path.relpath(path, prefix)} is not installed")
     entry = open(os.path.join(prefix, "share", "applications", "coinkeep.desktop"), encoding="utf-8").read()

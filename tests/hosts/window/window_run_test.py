@@ -111,6 +111,72 @@ def keeps_playing_without_focus(window, save):
         raise Failure("losing the focus sent the game to the background (it saved)")
 
 
+def press(window, key):
+    window.run("windowfocus", "--sync", window.id)
+    window.run("key", "--clearmodifiers", key)
+
+
+def toggles_fullscreen(window, log):
+    """F11 and Alt+Enter each turn fullscreen on and off. Xvfb has no window manager to make a window
+    fill the screen, so the game's own record of each change (its --verbose log) is what is checked."""
+    def changes():
+        with open(log) as f:
+            return [line.split("window: ")[1].strip() for line in f
+                    if "window: fullscreen" in line or "window: windowed" in line]
+
+    expected = []
+    for key in ("F11", "alt+Return"):
+        for state in ("fullscreen", "windowed"):
+            press(window, key)
+            expected.append(state)
+            wait_for(f"{key}: {state}", lambda: changes() == expected)
+
+
+def wheel_scrolls_the_list(window, shots):
+    """The mouse wheel over the castle screen's list of areas scrolls it."""
+    width, height = window.size()
+    x, y, w, h = picture_rect(width, height)
+    # The middle of the list, in window pixels.
+    over_list = (x + w // 2, y + h * 55 // 100)
+
+    def list_rows():
+        image = window.dump()
+        top, bottom = y + h * 40 // 100, y + h * 80 // 100
+        return [image.rows[row][x * 3:(x + w) * 3] for row in range(top, bottom, 7)]
+
+    before = list_rows()
+    window.run("mousemove", "--window", window.id, str(over_list[0]), str(over_list[1]), "click", "--repeat", "3",
+               "--delay", "80", "5")
+    wait_for("the list to scroll with the wheel", lambda: time.sleep(0.2) or list_rows() != before)
+    window.dump().save_png(os.path.join(shots, "wheel_scrolled.png"))
+    # Back up again.
+    window.run("mousemove", "--window", window.id, str(over_list[0]), str(over_list[1]), "click", "--repeat", "3",
+               "--delay", "80", "4")
+    time.sleep(0.5)
+
+
+def escape_asks_first(window, game, shots):
+    """On the castle screen one Escape only asks, with a notice for two seconds; the game plays on."""
+    press(window, "Escape")
+    time.sleep(0.5)
+    window.dump().save_png(os.path.join(shots, "escape_notice.png"))
+    if game.poll() is not None:
+        raise Failure(f"one Escape ended the game (status {game.returncode})")
+    time.sleep(2.5)
+    if game.poll() is not None:
+        raise Failure(f"the game ended after one Escape (status {game.returncode})")
+
+
+def two_escapes_quit(window, game):
+    """A second Escape within two seconds of the first quits, saving, with status 0."""
+    press(window, "Escape")
+    time.sleep(0.3)
+    press(window, "Escape")
+    status = game.wait(timeout=STEP_TIMEOUT)
+    if status != 0:
+        raise Failure(f"two Escapes ended the game with status {status}")
+
+
 def picture_rect(width, height):
     scale = min(width / DESIGN[0], height / DESIGN[1])
     w, h = round(DESIGN[0] * scale), round(DESIGN[1] * scale)
@@ -202,12 +268,13 @@ def play(options, display):
             total = after
         if game.poll() is not None:
             raise Failure(f"the game ended by itself with status {game.returncode}")
-        # A stop signal saves and ends the run with 128 + the signal's number.
-        game.send_signal(signal.SIGTERM)
-        status = game.wait(timeout=STEP_TIMEOUT)
-        if status != 128 + signal.SIGTERM:
-            raise Failure(f"the game exited with status {status} when asked to stop")
-        print(f"ok: coins {total} after the clicks at {len(SHAPES)} window shapes; pictures in {shots}")
+        wheel_scrolls_the_list(window, shots)
+        escape_asks_first(window, game, shots)
+        log.flush()
+        toggles_fullscreen(window, log.name)
+        two_escapes_quit(window, game)
+        print(f"ok: coins {total} after the clicks at {len(SHAPES)} window shapes, fullscreen and back, "
+              f"quit by a second Escape; pictures in {shots}")
     finally:
         if game.poll() is None:
             game.kill()

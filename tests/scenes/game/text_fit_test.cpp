@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -8,7 +9,9 @@
 #include "../windows/windows_fixture.h"
 #include "castle_world.h"
 #include "characters/visitor.h"
+#include "engine/nodes/menu_item.h"
 #include "engine/nodes/scale9_sprite.h"
+#include "engine/nodes/sprite.h"
 #include "engine/nodes/ui/scroll_view.h"
 #include "engine/scene/director.h"
 #include "engine/scene/scene.h"
@@ -105,9 +108,11 @@ class TextFitTest : public CastleTest {
     // tap value at the top of its rise against the header (the values may cross one another).
     std::vector<std::string> castleFaults() {
         run(0.1);
+        size_t mostValues = 0;
         for (int i = 0; i < Game::COMBO_BONUS_EVERY; ++i) {
             tapCastle();
             run(i + 1 == Game::COMBO_BONUS_EVERY ? 0.45 : 0.05);
+            mostValues = std::max(mostValues, textsOf(Game::TAG_TAP_POINT).size());
         }
         std::vector<PlacedText> texts = textsOf(Game::TAG_HEADER);
         const size_t headerTexts = texts.size();
@@ -118,11 +123,53 @@ class TextFitTest : public CastleTest {
         if (values.empty()) {
             faults.push_back("no tap value shown");
         }
+        // Quick taps show one value at a time, never a stack of outlined copies.
+        if (mostValues > 1) {
+            faults.push_back(std::to_string(mostValues) + " tap values stacked");
+        }
         for (const PlacedText& value : values) {
             std::vector<PlacedText> against(texts.begin(), texts.begin() + static_cast<long>(headerTexts));
             against.push_back(value);
             for (const std::string& fault : layoutFaults(against, screen())) {
                 faults.push_back("tap value: " + fault);
+            }
+            // The combo's count, caption and bonus ribbon are drawn over the value.
+            for (const std::string& fault :
+                 marksOver({value}, marksOf(game->getChildByTag(Game::TAG_COMBO)))) {
+                faults.push_back("tap value: " + fault);
+            }
+        }
+        return faults;
+    }
+
+    // The pictures (not texts) directly under `parent`, as the boxes they cover on the screen.
+    static std::vector<engine::Rect> marksOf(const engine::Node* parent) {
+        std::vector<engine::Rect> marks;
+        if (!parent) {
+            return marks;
+        }
+        for (const engine::Node* child : parent->getChildren()) {
+            if (dynamic_cast<const engine::Sprite*>(child) && child->isVisible()) {
+                const engine::Size size = child->getContentSize();
+                marks.push_back(child->getNodeToWorldTransform().applyToRect(
+                    engine::Rect(0, 0, size.width, size.height)));
+            }
+        }
+        return marks;
+    }
+    // Every text that a mark covers by more than a point each way.
+    static std::vector<std::string> marksOver(const std::vector<PlacedText>& texts,
+                                              const std::vector<engine::Rect>& marks) {
+        std::vector<std::string> faults;
+        for (const PlacedText& text : texts) {
+            for (const engine::Rect& mark : marks) {
+                const float across = std::min(text.box.getMaxX(), mark.getMaxX()) -
+                                     std::max(text.box.getMinX(), mark.getMinX());
+                const float up = std::min(text.box.getMaxY(), mark.getMaxY()) -
+                                 std::max(text.box.getMinY(), mark.getMinY());
+                if (across > 1 && up > 1) {
+                    faults.push_back(text_layout::describe(text) + " lies under a mark");
+                }
             }
         }
         return faults;
@@ -141,8 +188,22 @@ class TextFitTest : public CastleTest {
             }
         }
         const engine::Vec2 corner = list->convertToWorldSpace(engine::Vec2());
-        return layoutFaults(
+        std::vector<std::string> faults = layoutFaults(
             texts, engine::Rect(screen().getMinX(), corner.y, screen().size.width, Game::LIST_HEIGHT));
+        // The monster counts form one column of one size, whatever their digits.
+        float countHeight = 0;
+        for (const PlacedText& text : texts) {
+            if (text.label->getKind() != engine::Label::Kind::CharMap) {
+                continue;
+            }
+            if (countHeight == 0) {
+                countHeight = text.box.size.height;
+            } else if (std::abs(text.box.size.height - countHeight) > 0.5f) {
+                faults.push_back(text_layout::describe(text) + " is not as high as the first count (" +
+                                 std::to_string(countHeight) + ")");
+            }
+        }
+        return faults;
     }
 
     // The window of the first area and of the first one still closed, once it has popped up.
@@ -159,8 +220,9 @@ class TextFitTest : public CastleTest {
             run(0.6);
             const std::vector<PlacedText> texts = textsOf(Game::TAG_WINDOW);
             // The count line sits 40 above the price's baseline while a 32-point line box is up to 47
-            // high: their boxes share LINE_BOX_SLACK.
-            std::vector<std::string> found = layoutFaults(texts, screen(), LINE_BOX_SLACK);
+            // high: their boxes share LINE_BOX_SLACK. Every text stays inside the frame.
+            std::vector<std::string> found =
+                windowFaults(game->getChildByTag(Game::TAG_WINDOW), LINE_BOX_SLACK);
             for (const PlacedText& text : texts) {
                 if (text.box.intersectsRect(button)) {
                     found.push_back(text_layout::describe(text) + " reaches into the action button");
@@ -192,9 +254,30 @@ class TextFitTest : public CastleTest {
             faults.push_back(std::string("no text on the ") + which + " cut-in");
         }
         const float portraitLeft = cutIn->convertToWorldSpace(engine::Vec2(PORTRAIT_LEFT, 0)).x;
+        const float bandBottom = cutIn->convertToWorldSpace(engine::Vec2(0, BAND_BOTTOM)).y;
+        const float bandTop = cutIn->convertToWorldSpace(engine::Vec2(0, BAND_TOP)).y;
         for (const PlacedText& text : texts) {
+            const std::string what = which + (": " + text_layout::describe(text));
             if (text.box.getMaxX() > portraitLeft) {
-                faults.push_back(which + (": " + text_layout::describe(text)) + " covers the portrait");
+                faults.push_back(what + " covers the portrait");
+            }
+            if (text.box.getMinY() < bandBottom + BAND_MARGIN || text.box.getMaxY() > bandTop - BAND_MARGIN) {
+                faults.push_back(what + " reaches the band's edge");
+            }
+            if (std::abs(text.box.getMidY() - (bandBottom + bandTop) / 2) > BAND_MARGIN) {
+                faults.push_back(what + " is not centred on the band");
+            }
+            const float shown = text.label->getFontSize() * text.label->getFitScale();
+            if (shown < MIN_CUT_IN_SIZE) {
+                faults.push_back(what + " reads at " + std::to_string(shown) + " points");
+            }
+            // An amount is never broken across lines: no line starts inside a number.
+            const std::string& lines = text.label->getString();
+            for (size_t at = lines.find('\n'); at != std::string::npos; at = lines.find('\n', at + 1)) {
+                const char next = at + 1 < lines.size() ? lines[at + 1] : ' ';
+                if (next == ',' || (next >= '0' && next <= '9')) {
+                    faults.push_back(what + " breaks a number");
+                }
             }
         }
         return faults;
@@ -227,7 +310,7 @@ class TextFitTest : public CastleTest {
         if (!devil) {
             return {"no devil"};
         }
-        devil->onTouchEnded(nullptr, nullptr);
+        devil->tap();
         runToTheShownCutIn(2);
         return cutInFaults("reward");
     }
@@ -238,8 +321,14 @@ class TextFitTest : public CastleTest {
         return layoutFaults(textsOf(Modal::TAG), screen());
     }
 
-    // Where the portrait's ring (and the marks beside it) begins in a cut-in's picture.
+    // Where the portrait's ring (and the marks beside it) begins in a cut-in's picture, where its
+    // coloured band runs (from the picture's bottom), how far a text keeps from the band's edges and
+    // the least size it may be drawn at.
     static constexpr float PORTRAIT_LEFT = 400;
+    static constexpr float BAND_BOTTOM = 30;
+    static constexpr float BAND_TOP = 170;
+    static constexpr float BAND_MARGIN = 4;
+    static constexpr float MIN_CUT_IN_SIZE = 20;
     // How much the boxes of two lines set closer than their font's line height may share: the
     // line box reaches above and below the glyphs, so lines this close still do not touch.
     static constexpr float LINE_BOX_SLACK = 8;
@@ -313,7 +402,90 @@ class TextFitTest : public CastleTest {
                 faults.push_back(text_layout::describe(text) + " leaves the frame");
             }
         }
+        for (const std::string& fault : markFaults(window, texts)) {
+            faults.push_back(fault);
+        }
         return faults;
+    }
+    // Marks over texts: a picture of the window (a padlock, a stamp, an icon) drawn over one of its
+    // labels or over a button, whose label is part of its picture. The frame and the buttons' own
+    // pictures are not marks.
+    static engine::Rect worldBox(const engine::Node* node) {
+        const engine::Size size = node->getContentSize();
+        return node->getNodeToWorldTransform().applyToRect(engine::Rect(0, 0, size.width, size.height));
+    }
+    static void collectMarks(const engine::Node* node, std::vector<engine::Rect>& marks,
+                             std::vector<engine::Rect>& buttons) {
+        if (!node->isVisible() || dynamic_cast<const engine::Scale9Sprite*>(node)) {
+            return;
+        }
+        if (dynamic_cast<const engine::MenuItem*>(node)) {
+            // An unseen row has no label to cover.
+            if (node->getDisplayedOpacity() > 0 && !node->getChildren().empty() &&
+                node->getChildren().front()->getDisplayedOpacity() > 0) {
+                buttons.push_back(worldBox(node));
+            }
+            return;
+        }
+        if (dynamic_cast<const engine::Sprite*>(node) && !dynamic_cast<const engine::Label*>(node) &&
+            node->getDisplayedOpacity() > 0) {
+            // Backdrops and dividers are wider than any mark.
+            const engine::Rect box = worldBox(node);
+            if (box.size.width <= MARK_SIZE && box.size.height <= MARK_SIZE) {
+                marks.push_back(box);
+            }
+        }
+        for (const engine::Node* child : node->getChildren()) {
+            collectMarks(child, marks, buttons);
+        }
+    }
+    static std::vector<std::string> markFaults(const engine::Node* window,
+                                               const std::vector<PlacedText>& texts) {
+        std::vector<engine::Rect> marks;
+        std::vector<engine::Rect> buttons;
+        collectMarks(window, marks, buttons);
+        auto covers = [](const engine::Rect& a, const engine::Rect& b) {
+            const float across = std::min(a.getMaxX(), b.getMaxX()) - std::max(a.getMinX(), b.getMinX());
+            const float up = std::min(a.getMaxY(), b.getMaxY()) - std::max(a.getMinY(), b.getMinY());
+            return across > MARK_SLACK && up > MARK_SLACK;
+        };
+        auto at = [](const engine::Rect& r) {
+            return "a mark at (" + std::to_string(r.getMinX()) + ", " + std::to_string(r.getMinY()) + ")-(" +
+                   std::to_string(r.getMaxX()) + ", " + std::to_string(r.getMaxY()) + ")";
+        };
+        std::vector<std::string> faults;
+        for (const engine::Rect& mark : marks) {
+            for (const PlacedText& text : texts) {
+                if (covers(mark, text.box)) {
+                    faults.push_back(at(mark) + " covers " + text_layout::describe(text));
+                }
+            }
+            for (const engine::Rect& button : buttons) {
+                if (covers(mark, button)) {
+                    faults.push_back(at(mark) + " covers a button's label");
+                }
+            }
+        }
+        return faults;
+    }
+    static constexpr float MARK_SLACK = 4;
+    static constexpr float MARK_SIZE = 300;
+    // A section bar spans the list's width.
+    static constexpr float BAR_WIDTH = 600;
+
+    // A scrolling list drawn no higher than the bottom of the header's band.
+    std::vector<std::string> underHeaderFaults(const engine::Node* screenLayer,
+                                               const engine::Node* list) const {
+        const engine::Node* header = screenLayer->getChildByTag(Header::TAG);
+        if (!header || !list) {
+            return {"no header or no list"};
+        }
+        const float headerBottom = header->convertToWorldSpace(engine::Vec2()).y;
+        const float listTop = list->convertToWorldSpace(engine::Vec2(0, list->getContentSize().height)).y;
+        if (listTop > headerBottom + 0.5f) {
+            return {"the list reaches " + std::to_string(listTop - headerBottom) + " units under the header"};
+        }
+        return {};
     }
     static const engine::Node* findFrame(const engine::Node* node) {
         if (dynamic_cast<const engine::Scale9Sprite*>(node)) {
@@ -374,6 +546,9 @@ class TextFitTest : public CastleTest {
         endFever();
         auto* shop = openScreen<Shop>(Shop::createScene(), {{"_snsFeverTime", 0}, {"_useShieldNum", 0}});
         std::vector<std::string> faults = headerFaults(shop);
+        for (const std::string& fault : underHeaderFaults(shop, shop->getList())) {
+            faults.push_back(fault);
+        }
         std::vector<std::string> idle = listFaults(shop->getContent());
         for (const std::string& fault : boostCardFaults(shop->getContent(), director->getVisibleOrigin())) {
             idle.push_back(fault);
@@ -440,9 +615,48 @@ class TextFitTest : public CastleTest {
         Fields everything{{"_counterStopMedal", true}, {"_counterStopMedal2", true}};
         auto* record = openScreen<Record>(Record::createScene(), everything);
         std::vector<std::string> faults = headerFaults(record);
-        for (const std::string& fault :
-             listFaults(record->getScrollView()->getInnerContainer()->getChildByTag(Record::TAG_CONTENT))) {
+        for (const std::string& fault : underHeaderFaults(record, record->getScrollView())) {
             faults.push_back(fault);
+        }
+        const engine::Node* content = record->getScrollView()->getContent();
+        for (const std::string& fault : listFaults(content)) {
+            faults.push_back(fault);
+        }
+        // No row runs onto a section's bar (whose title is in its picture); only the progress counts
+        // are set on their bars.
+        for (const engine::Node* child : content->getChildren()) {
+            if (!dynamic_cast<const engine::Sprite*>(child) || child->getContentSize().width < BAR_WIDTH) {
+                continue;
+            }
+            const engine::Rect bar = worldBox(child);
+            for (const PlacedText& text : collectTexts(content)) {
+                const float across =
+                    std::min(bar.getMaxX(), text.box.getMaxX()) - std::max(bar.getMinX(), text.box.getMinX());
+                const float up =
+                    std::min(bar.getMaxY(), text.box.getMaxY()) - std::max(bar.getMinY(), text.box.getMinY());
+                if (across > MARK_SLACK && up > MARK_SLACK &&
+                    text.label->getString().find('%') == std::string::npos) {
+                    faults.push_back(text_layout::describe(text) + " runs onto a section bar");
+                }
+            }
+        }
+        // The values right-aligned in one column are drawn at one size.
+        const float origin = director->getVisibleOrigin().x;
+        const float half = director->getVisibleSize().width / 2;
+        for (float column : {half + 200, half + 270}) {
+            std::vector<PlacedText> values;
+            for (const PlacedText& text : collectTexts(content)) {
+                const float right = content->convertToNodeSpace(engine::Vec2(text.box.getMaxX(), 0)).x;
+                if (std::abs(right - (origin + column)) < 1) {
+                    values.push_back(text);
+                }
+            }
+            for (const PlacedText& value : values) {
+                if (std::abs(value.box.size.height - values.front().box.size.height) > 0.5f) {
+                    faults.push_back(text_layout::describe(value) + " is not the size of " +
+                                     text_layout::describe(values.front()) + " in its column");
+                }
+            }
         }
         return faults;
     }

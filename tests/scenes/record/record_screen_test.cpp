@@ -5,10 +5,12 @@
 #include "../game/castle_world.h"
 #include "engine/nodes/ui/scroll_view.h"
 #include "engine/scene/scene.h"
+#include "scenes/common/locked_answer.h"
 #include "scenes/record/record.h"
 #include "scenes/record/windows/medal_window.h"
 #include "services/native_code_launcher.h"
 #include "services/platform_host.h"
+#include "services/translate_manager.h"
 
 namespace {
 
@@ -59,6 +61,13 @@ class RecordScreenTest : public castle_test::CastleTest {
         return content->convertToWorldSpace(engine::Vec2(x, Record::CONTENT_HEIGHT - depth));
     }
     int windows() const { return countTagged(record, Record::TAG_WINDOW); }
+    // Scrolls the list until the point at `depth` stands in the middle of the view.
+    void scrollTo(float depth) {
+        auto* list = record->getScrollView();
+        const float middle = list->convertToWorldSpace(engine::Vec2(0, list->getContentSize().height / 2)).y;
+        list->setInnerContainerPosition(list->getInnerContainerPosition() +
+                                        engine::Vec2(0, middle - listPoint(0, depth).y));
+    }
 
     CountingHost host;
     Record* record = nullptr;
@@ -72,7 +81,8 @@ TEST_F(RecordScreenTest, AnEntryActsOnlyWhenTheListMovedLessThanFiveUnits) {
     const Case cases[] = {{0, true}, {4.9f, true}, {-4.9f, true}, {5, false}, {-5, false}, {60, false}};
     for (const Case& c : cases) {
         openRecords();
-        // The middle of medal 0, which the list shows when it opens.
+        // The middle of medal 0, in the middle of the view.
+        scrollTo(930 - 45);
         const engine::Vec2 start = listPoint(25 + 45, 930 - 45);
         auto* list = record->getScrollView();
         auto* dispatcher = director->getEventDispatcher();
@@ -84,6 +94,7 @@ TEST_F(RecordScreenTest, AnEntryActsOnlyWhenTheListMovedLessThanFiveUnits) {
     }
     // An open window takes the touches: the list below it cannot be tapped.
     openRecords();
+    scrollTo(930 - 45);
     tap(listPoint(25 + 45, 930 - 45));
     tap(listPoint(125 + 45, 930 - 45));
     EXPECT_EQ(windows(), 1);
@@ -119,6 +130,53 @@ TEST_F(RecordScreenTest, AMedalWindowShowsTheMedalAsItStandsAndClosesOnce) {
     EXPECT_EQ(effects(), std::vector<std::string>{"btn.mp3"}) << "a second tap while closing is ignored";
     run(0.25);
     EXPECT_EQ(windows(), 2);
+}
+
+TEST_F(RecordScreenTest, EarnedCounterStopMedalsFillTheFirstSlotsAndTheRestAnswerLocked) {
+    const struct {
+        bool first;
+        bool second;
+        // What a tap on each slot opens: the condition's key, or none for the locked answer.
+        const char* slots[2];
+    } cases[] = {{false, true, {"moneyUpperLimit", nullptr}},
+                 {true, false, {"totalMoneyUpperLimit", nullptr}},
+                 {true, true, {"totalMoneyUpperLimit", "moneyUpperLimit"}},
+                 {false, false, {nullptr, nullptr}}};
+    for (const auto& c : cases) {
+        for (int slot = 0; slot < 2; ++slot) {
+            openRecords({{"_counterStopMedal", c.first}, {"_counterStopMedal2", c.second}});
+            scrollTo(1501 - 45);
+            CastleWorld::audio().clearCalls();
+            tap(listPoint(25 + 100 * static_cast<float>(slot) + 45, 1501 - 45));
+            const std::string where =
+                std::to_string(c.first) + std::to_string(c.second) + " slot " + std::to_string(slot);
+            if (c.slots[slot]) {
+                ASSERT_EQ(windows(), 1) << where;
+                auto* window = dynamic_cast<MedalWindow*>(record->getChildByTag(Record::TAG_WINDOW));
+                ASSERT_NE(window, nullptr) << where;
+                EXPECT_EQ(window->getCondition(), TranslateManager::getInstance()->getString(c.slots[slot]))
+                    << where;
+                EXPECT_EQ(effects(), std::vector<std::string>{"btn.mp3"}) << where;
+            } else {
+                EXPECT_EQ(windows(), 0) << where;
+                EXPECT_EQ(effects(), std::vector<std::string>{locked_answer::SOUND}) << where;
+            }
+        }
+    }
+    // The next test starts without the medals.
+    loadState({{"_counterStopMedal", false}, {"_counterStopMedal2", false}});
+}
+
+TEST_F(RecordScreenTest, ALockedStoryRowAnswersLockedAndPlaysNothing) {
+    openRecords();
+    const int last = DataManager::getStoryNum() - 1;
+    ASSERT_EQ(data->getShowStoryDate(last), 0);
+    const float depth = 1610 + 50 * static_cast<float>(last) - 16;
+    scrollTo(depth);
+    CastleWorld::audio().clearCalls();
+    tap(listPoint(50 + 40, depth));
+    EXPECT_EQ(effects(), std::vector<std::string>{locked_answer::SOUND});
+    EXPECT_EQ(windows(), 0);
 }
 
 TEST_F(RecordScreenTest, TheInterstitialComesAtMostOnceAMinute) {

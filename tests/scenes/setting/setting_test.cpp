@@ -281,7 +281,7 @@ TEST_F(SettingTest, ClosingAfterAChangeMakesTheNewLanguageEverythings) {
     EXPECT_NE(running<Setting>(), nullptr) << "the settings screen is built anew";
 }
 
-TEST_F(SettingTest, ChoicesThatReloadNothing) {
+TEST_F(SettingTest, OnlyAChangedChoiceReloadsAndTheBackKeyAppliesItAsCloseDoes) {
     const std::string japanese = tableText(DataManager::LANGUAGE_JAPANESE, "select");
     data->save();
     const std::string saved = readFile(data->getSaveFilePath());
@@ -296,17 +296,20 @@ TEST_F(SettingTest, ChoicesThatReloadNothing) {
     director->step(0);
     EXPECT_NE(running<Setting>(), nullptr);
 
-    // Chinese, then the back key: the code stays in the state, nothing else changes.
+    // Chinese, then the back key: it leaves as the close button does, and applies the choice.
     enter<SelectLanguage>(SelectLanguage::createScene());
     tapChinese();
     director->getEventDispatcher()->dispatchKeyReleased(engine::KeyCode::Back);
     director->step(0);
     EXPECT_NE(running<Setting>(), nullptr);
     EXPECT_EQ(data->getLanguageType(), DataManager::LANGUAGE_CHINESE);
-    EXPECT_EQ(readFile(data->getSaveFilePath()), saved);
-    EXPECT_EQ(TranslateManager::getInstance()->getString("select"), japanese);
-    EXPECT_TRUE(engine::render::SpriteFrameCache::getInstance().isSheetLoaded("sframe/img_ja_0.plist"));
+    EXPECT_NE(readFile(data->getSaveFilePath()), saved);
+    EXPECT_EQ(TranslateManager::getInstance()->getString("select"),
+              tableText(DataManager::LANGUAGE_CHINESE, "select"));
+    EXPECT_TRUE(engine::render::SpriteFrameCache::getInstance().isSheetLoaded("sframe/img_zh-tw_0.plist"));
     data->setLanguageType(DataManager::LANGUAGE_JAPANESE);
+    TranslateManager::getInstance()->load();
+    TranslateManager::getInstance()->loadImg();
 }
 
 }  // namespace

@@ -55,7 +55,7 @@ TEST_F(AreaWindowTest, SummonsCostFifteenSeventeenAndTwentyAndExactCoinsAreEnoug
     ASSERT_NE(window(), nullptr);
     EXPECT_EQ(labelText(AreaWindow::TAG_PRICE), data->getFormatSummonAreaCoinNum(0) + " G");
     EXPECT_EQ(labelText(AreaWindow::TAG_COUNT_LINE),
-              TranslateManager::getInstance()->getString("summons") + " : 3");
+              TranslateManager::getInstance()->getString("summonsNum") + " : 3");
     EXPECT_EQ(static_cast<engine::Label*>(list()->getChildByTag(Game::TAG_AREA_COUNT))->getString(), "3");
     EXPECT_EQ(effects(), (std::vector<std::string>{"btn.mp3", "btn.mp3", "btn.mp3"}));
 }

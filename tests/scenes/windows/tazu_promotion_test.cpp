@@ -2,7 +2,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/nodes/label.h"
 #include "engine/nodes/sprite.h"
+#include "engine/nodes/ui/scroll_view.h"
 #include "engine/render/texture.h"
 #include "scenes/game/tazu_banner.h"
 #include "scenes/game/windows/login_bonus_window.h"
@@ -25,6 +27,44 @@ class TazuPromotionTest : public WindowsTest {
             }
         }
         return nullptr;
+    }
+    // The popup of `promotion`, popped up; answers its message's area, which is checked to lie inside
+    // the frame and above the play button.
+    engine::ui::ScrollView* openMessage(const std::string& promotion) {
+        openLayer();
+        servePromotion(true, promotion);
+        auto* popup = TazuPopupWindow::show(layer, ads.get());
+        if (!popup) {
+            ADD_FAILURE() << "no popup";
+            return nullptr;
+        }
+        run(0.3);
+        auto* view = dynamic_cast<engine::ui::ScrollView*>(
+            popup->getChildLayer()->getChildByTag(TazuPopupWindow::TAG_MESSAGE_VIEW));
+        if (!view) {
+            ADD_FAILURE() << "no message area";
+            return nullptr;
+        }
+        const engine::Rect area = view->getClippingWorldRect();
+        const engine::Vec2 centre =
+            director->getVisibleOrigin() + engine::Vec2(320, director->getVisibleSize().height / 2);
+        EXPECT_GE(area.getMinX(), centre.x - 275);
+        EXPECT_LE(area.getMaxX(), centre.x + 275);
+        EXPECT_LE(area.getMaxY(), centre.y + 200);
+        EXPECT_GE(area.getMinY(), centre.y - 120 + 45);
+        return view;
+    }
+    // The message's bounds on the screen; it is never scaled down to fit.
+    static engine::Rect messageBox(engine::ui::ScrollView* view) {
+        const auto& children = view->getChildren();
+        auto* label = children.size() == 1 ? dynamic_cast<engine::Label*>(children.front()) : nullptr;
+        if (!label) {
+            ADD_FAILURE() << "the area holds no lone message";
+            return {};
+        }
+        EXPECT_EQ(label->getFitScale(), 1.0f);
+        return label->getNodeToWorldTransform().applyToRect(
+            engine::Rect(engine::Vec2(), label->getContentSize()));
     }
     // The colour of the picture the banner shows now.
     int shownRed() const {
@@ -84,6 +124,39 @@ TEST_F(TazuPromotionTest, PlayOpensTheStoreOnceAndTheMessageBreaksAtBackslashN) 
     EXPECT_EQ(host.urls, std::vector<std::string>{"market://details?id=jp.example.popgame"});
     run(0.4);
     EXPECT_EQ(windowsOpen(), 0);
+}
+
+TEST_F(TazuPromotionTest, AShortMessageStandsInTheMiddleOfItsArea) {
+    engine::ui::ScrollView* view = openMessage(PROMOTION);
+    ASSERT_NE(view, nullptr);
+    const engine::Rect box = messageBox(view);
+    EXPECT_LT(box.size.height, view->getClippingWorldRect().size.height);
+    EXPECT_NEAR(box.getMidY(), view->getClippingWorldRect().getMidY(), 1);
+}
+
+TEST_F(TazuPromotionTest, ALongMessageScrollsInItsAreaInsteadOfRunningOutOfThePopup) {
+    std::string longText;
+    while (longText.size() < 2000) {
+        longText += "新しいゲームのおしらせです。\\\\n";
+    }
+    std::string promotion = PROMOTION;
+    const std::string message = "New game!\\\\nPlay it now";
+    promotion.replace(promotion.find(message), message.size(), longText);
+    engine::ui::ScrollView* view = openMessage(promotion);
+    ASSERT_NE(view, nullptr);
+    const engine::Rect area = view->getClippingWorldRect();
+    const engine::Rect box = messageBox(view);
+    EXPECT_GT(box.size.height, area.size.height);
+    // It starts at its top, and a drag up brings its later lines into the area.
+    EXPECT_NEAR(box.getMaxY(), area.getMaxY(), 1);
+    const float start = view->getInnerContainerPosition().y;
+    auto* dispatcher = director->getEventDispatcher();
+    dispatcher->dispatchTouchBegan(0, engine::Vec2(area.getMidX(), area.getMinY() + 10));
+    dispatcher->dispatchTouchMoved(0, engine::Vec2(area.getMidX(), area.getMaxY() - 10));
+    dispatcher->dispatchTouchEnded(0, engine::Vec2(area.getMidX(), area.getMaxY() - 10));
+    run(1);
+    EXPECT_GT(view->getInnerContainerPosition().y, start + 50);
+    EXPECT_EQ(windowsOpen(), 1) << "scrolling the message leaves the popup open";
 }
 
 TEST_F(TazuPromotionTest, APopupAndABannerWhoseAppIsNoPackageNameAreShownButOpenNothing) {

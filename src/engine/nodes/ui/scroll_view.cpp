@@ -37,6 +37,13 @@ bool ScrollView::init() {
     _listener->onTouchEnded = [this](Touch* touch, Event*) { onTouchEnded(touch); };
     _listener->onTouchCancelled = [this](Touch* touch, Event*) { onTouchEnded(touch); };
     getEventDispatcher()->addEventListenerWithSceneGraphPriority(_listener.get(), this);
+    _wheelListener = EventListenerMouse::create();
+    _wheelListener->onMouseScroll = [this](const Vec2& location, float scrollY, Event* event) {
+        if (onMouseScroll(location, scrollY)) {
+            event->stopPropagation();
+        }
+    };
+    getEventDispatcher()->addEventListenerWithSceneGraphPriority(_wheelListener.get(), this);
     return true;
 }
 
@@ -237,6 +244,25 @@ float ScrollView::dragAxis(float position, float delta, float low, float high) c
     };
     float q = toFinger(position) + delta;
     return q < low ? low + (q - low) / 2 : q > high ? high + (q - high) / 2 : q;
+}
+
+bool ScrollView::onMouseScroll(const Vec2& location, float scrollY) {
+    if (!_touchEnabled || _dragging || _direction == Direction::NONE || !isWorldPointOnNode(this, location) ||
+        !isInsideClippingAncestors(this, location)) {
+        return false;
+    }
+    const Vec2 low = getMinContainerOffset();
+    Vec2 position = getInnerContainerPosition();
+    // Turning the wheel towards the user shows what lies further down (or further right).
+    if (scrollsY()) {
+        position.y = std::clamp(position.y - scrollY * WHEEL_STEP, low.y, 0.0f);
+    } else {
+        position.x = std::clamp(position.x + scrollY * WHEEL_STEP, low.x, 0.0f);
+    }
+    stopMotion();
+    moveContainerTo(position);
+    notify(EventType::SCROLLING_ENDED);
+    return true;
 }
 
 bool ScrollView::onTouchBegan(Touch* touch) {

@@ -7,6 +7,7 @@
 #include "engine/scene/node.h"
 
 namespace engine {
+class EventListenerMouse;
 class EventListenerTouchOneByOne;
 class Touch;
 }  // namespace engine
@@ -45,6 +46,8 @@ class ScrollView : public Node, public ClippingArea {
     static constexpr float VELOCITY_WINDOW = 0.1f;
     // Default duration of an animated setContentOffset.
     static constexpr float OFFSET_ANIMATION_DURATION = 0.2f;
+    // How far one notch of a mouse wheel moves the content, design units.
+    static constexpr float WHEEL_STEP = 80.0f;
 
     static ScrollView* create();
     bool init() override;
@@ -133,6 +136,9 @@ class ScrollView : public Node, public ClippingArea {
     void advance(float dt);
     void notify(EventType type);
 
+    // A wheel turned over the view scrolls it within its range (the wheel moves along y, or along x
+    // for a view that scrolls only across). False when the view takes no part.
+    bool onMouseScroll(const Vec2& location, float scrollY);
     bool onTouchBegan(Touch* touch);
     void onTouchMoved(Touch* touch);
     void onTouchEnded(Touch* touch);
@@ -140,6 +146,7 @@ class ScrollView : public Node, public ClippingArea {
     Node* _container = nullptr;
     Size _requestedInnerSize;
     RefPtr<EventListenerTouchOneByOne> _listener;
+    RefPtr<EventListenerMouse> _wheelListener;
     EventCallback _eventCallback;
     Direction _direction = Direction::VERTICAL;
     bool _bounceEnabled = false;

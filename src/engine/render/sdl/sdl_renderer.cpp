@@ -8,6 +8,7 @@
 #include "engine/base/log.h"
 #include "engine/render/image_io.h"
 #include "engine/render/sdl/pixel_blend.h"
+#include "engine/render/sdl/sdl_window.h"
 
 namespace engine::render {
 
@@ -174,37 +175,11 @@ SDL_BlendMode toSdl(BlendMode mode) {
 
 std::unique_ptr<SdlRenderer> SdlRenderer::createWindow(const std::string& title, int pixelWidth,
                                                        int pixelHeight, std::string& error) {
-    if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        error = std::string("cannot start SDL video: ") + SDL_GetError();
+    SdlWindow opened;
+    if (!openSdlWindow(title, pixelWidth, pixelHeight, {640, 1136}, opened, error)) {
         return nullptr;
     }
-    if (pixelWidth <= 0 || pixelHeight <= 0) {
-        SDL_Rect usable{0, 0, 640, 1136};
-        if (SDL_GetDisplayUsableBounds(0, &usable) != 0) {
-            usable = {0, 0, 640, 1136};
-        }
-        Size fitted =
-            fitWindowSize({640, 1136}, {static_cast<float>(usable.w), static_cast<float>(usable.h)});
-        pixelWidth = static_cast<int>(fitted.width);
-        pixelHeight = static_cast<int>(fitted.height);
-    }
-    SDL_Window* window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                          pixelWidth, pixelHeight, SDL_WINDOW_RESIZABLE);
-    if (!window) {
-        error = std::string("cannot open a window: ") + SDL_GetError();
-        return nullptr;
-    }
-    SDL_Renderer* renderer =
-        SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-    if (!renderer) {
-        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-    }
-    if (!renderer) {
-        error = std::string("cannot create a renderer: ") + SDL_GetError();
-        SDL_DestroyWindow(window);
-        return nullptr;
-    }
-    return std::unique_ptr<SdlRenderer>(new SdlRenderer(window, nullptr, renderer));
+    return std::unique_ptr<SdlRenderer>(new SdlRenderer(opened.window, nullptr, opened.renderer));
 }
 
 std::unique_ptr<SdlRenderer> SdlRenderer::createHeadless(int pixelWidth, int pixelHeight,

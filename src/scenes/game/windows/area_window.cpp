@@ -21,12 +21,13 @@
 #include "engine/scene/director.h"
 #include "scenes/common/header.h"
 #include "scenes/common/ui.h"
+#include "scenes/common/window_parts.h"
 #include "scenes/game/game.h"
 #include "services/audio_manager.h"
 #include "services/translate_manager.h"
 #include "state/data_manager.h"
-#include "state/utils.h"
 #include "state/tutorial_state.h"
+#include "state/utils.h"
 #include "story/scenario.h"
 
 namespace {
@@ -51,6 +52,12 @@ engine::MenuItemSprite* pressable(const char* frame, engine::MenuItem::Callback 
     selected->setScale(0.9f);
     selected->setColor(engine::Color3B::GRAY);
     return engine::MenuItemSprite::create(normal, selected, std::move(callback));
+}
+
+// The count line: its caption and the area's monsters, grouped as every count is.
+std::string countText(int area) {
+    return TranslateManager::getInstance()->getString("summonsNum") + " : " +
+           Utils::formatNumber(DataManager::getInstance()->getAreaNum(area));
 }
 
 engine::Menu* menuOf(engine::MenuItem* item) {
@@ -111,6 +118,7 @@ void AreaWindow::addContent() {
     }
     const std::string detail = _summon ? data->getMonsterDetail(_area) : std::string(22, '?');
     if (auto* description = translate->getLabel(detail, 32)) {
+        window_parts::spaceLines(description);
         description->setTextColor(engine::Color4B(255, 255, 255, 255));
         description->setAnchorPoint(engine::Vec2(0, 1));
         description->setPosition(cx - 220, cy - 20);
@@ -134,16 +142,14 @@ void AreaWindow::addContent() {
                                      engine::DelayTime::create(HINT_BLINK_SECONDS), engine::Show::create())));
     }
 
-    const std::string count =
-        translate->getString("summonsNum") + " : " + std::to_string(data->getAreaNum(_area));
-    if (auto* line = translate->getLabel(count, 32)) {
+    if (auto* line = translate->getLabel(countText(_area), 32)) {
         line->setTextColor(engine::Color4B(255, 255, 255, 255));
         line->setAnchorPoint(engine::Vec2(0, 0));
         line->setPosition(cx - 220, cy);
         addChild(line, TAG_COUNT_LINE, TAG_COUNT_LINE);
     }
-    auto* price =
-        engine::Label::createWithBMFont("logotypegothic.fnt", Utils::coinText(data->getFormatSummonAreaCoinNum(_area)));
+    auto* price = engine::Label::createWithBMFont("logotypegothic.fnt",
+                                                  Utils::coinText(data->getFormatSummonAreaCoinNum(_area)));
     price->setColor(WHITE);
     price->setAnchorPoint(engine::Vec2(0, 0));
     price->setPosition(cx - 170, cy + 40);
@@ -158,8 +164,7 @@ void AreaWindow::addContent() {
 
 void AreaWindow::redrawAreaNum() {
     if (auto* line = static_cast<engine::Label*>(getChildByTag(TAG_COUNT_LINE))) {
-        line->setString(TranslateManager::getInstance()->getString("summons") + " : " +
-                        std::to_string(DataManager::getInstance()->getAreaNum(_area)));
+        line->setString(countText(_area));
     }
 }
 

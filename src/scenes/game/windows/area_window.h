@@ -22,7 +22,7 @@ class AreaWindow : public Modal {
     bool init() override;
 
     int getArea() const { return _area; }
-    // The count line after a summon, which takes its caption from the text "summons".
+    // The count line after a summon: the same caption with the new count.
     void redrawAreaNum();
     void redrawSummonNum();
     // The back key: as the close button.

@@ -16,6 +16,9 @@ class WelcomeBackWindow : public Modal {
   public:
     // Builds the window for `report` and adds it to `parent` (the castle layer) at the window tag.
     static WelcomeBackWindow* show(engine::Node* parent, const DataManager::OfflineReport& report);
+    // An amount of the report with its sign and unit; a sum that reached the counter stop says that
+    // it may have been more.
+    static std::string formatAmount(char sign, uint64_t coins);
     // The text of a time away: hours and minutes, in the language's words.
     static std::string formatAway(int64_t seconds);
 

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "engine/nodes/sprite.h"
 #include "engine/scene/node.h"
 #include "scenes/common/window_parts.h"
 #include "services/audio_manager.h"
@@ -11,6 +12,7 @@
 namespace {
 const engine::Color4B WHITE(255, 255, 255, 255);
 constexpr int TEXT_SIZE = 32;
+constexpr float STAMP_SCALE = 0.45f;
 constexpr float CONDITION_WIDTH = 450;
 }  // namespace
 
@@ -57,10 +59,15 @@ void MedalWindow::addContent() {
     window_parts::addFrame(this, c + engine::Vec2(0, 50), 550, 350);
     window_parts::addButton(
         this, "batsu.png", c + engine::Vec2(260, 220), [this](engine::Ref*) { tapClose(); }, true);
-    if (_earned) {
-        window_parts::addPicture(this, "sumi2.png", c + engine::Vec2(0, 30));
-    }
     window_parts::addPicture(this, _picture, c + engine::Vec2(-175, 162));
+    if (_earned) {
+        // Small, on the medal's lower left corner, where it covers neither the heading nor the
+        // condition.
+        auto* stamp = engine::Sprite::createWithSpriteFrameName("sumi2.png");
+        stamp->setScale(STAMP_SCALE);
+        stamp->setPosition(c + engine::Vec2(-215, 127));
+        addChild(stamp);
+    }
     window_parts::addPicture(this, "sen.png", c + engine::Vec2(0, 110));
     if (auto* heading =
             window_parts::addKeyText(this, "medalGetConditions", TEXT_SIZE, c + engine::Vec2(0, 160))) {

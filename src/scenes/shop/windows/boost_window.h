@@ -1,5 +1,8 @@
 #pragma once
 
+#include <functional>
+#include <string>
+
 #include "scenes/shop/windows/shop_window.h"
 
 // The window of a boost paid from stock: a fever point (income × 5 for 60 s) or a shield (the next
@@ -9,12 +12,16 @@ class BoostWindow : public ShopWindow {
   public:
     enum class Kind { FEVER, SHIELD };
 
-    static BoostWindow* create(Shop* shop, Kind kind);
+    // `onUsed` runs after a boost was put into use.
+    static BoostWindow* create(Kind kind, std::function<void()> onUsed);
     bool init() override;
 
   private:
-    BoostWindow(Shop* shop, Kind kind) : ShopWindow(shop), _kind(kind) {}
+    BoostWindow(Kind kind, std::function<void()> onUsed) : ShopWindow(std::move(onUsed)), _kind(kind) {}
     void tapUse();
+    // The fever's time left, counting down under the grey button while it runs.
+    void showTimeLeft(const engine::Vec2& position);
+    static std::string timeLeftText();
 
     Kind _kind;
 };

@@ -16,6 +16,9 @@
 
 namespace {
 
+// The size of every castle's large picture.
+const engine::Size LARGE_PICTURE_SIZE(260, 220);
+
 std::string largePicture(int castle) {
     char name[32];
     std::snprintf(name, sizeof name, "sic%02d_b.png", castle + 1);
@@ -24,8 +27,8 @@ std::string largePicture(int castle) {
 
 }  // namespace
 
-CastleWindow* CastleWindow::create(Shop* shop, int castle) {
-    return engine::createNode(new CastleWindow(shop, castle));
+CastleWindow* CastleWindow::create(int castle, std::function<void()> onBuilt) {
+    return engine::createNode(new CastleWindow(castle, std::move(onBuilt)));
 }
 
 bool CastleWindow::init() {
@@ -37,7 +40,8 @@ bool CastleWindow::init() {
     const engine::Vec2 c = centre();
     addFrame(c, 550, 550);
     addCloseButton();
-    addPrice(_castle < 1 ? translate->getString("none") : Utils::coinText(data->getFormatCastleUnlockCoin(_castle)));
+    addPrice(_castle < 1 ? translate->getString("none")
+                         : Utils::coinText(data->getFormatCastleUnlockCoin(_castle)));
     addPicture("sen.png", c + engine::Vec2(0, 100));
     addText(data->getCastleName(_castle), c + engine::Vec2(0, 125));
     addPicture(largePicture(_castle), c + engine::Vec2(0, 150), engine::Vec2(0.5f, 0),
@@ -49,8 +53,8 @@ bool CastleWindow::init() {
     const engine::Vec2 detailAt = c + engine::Vec2(-220, 20);
     const engine::Vec2 buttonAt = c + engine::Vec2(0, -200);
     if (level < _castle && tapped < taps) {
-        addPicture("btn_build_g.png", buttonAt);
-        addPicture("lock02.png", buttonAt);
+        addGreyButton("btn_build_g.png", buttonAt);
+        addButtonLock(buttonAt);
         if (taps > 0) {
             addText(translate->getString("tapCastle") + std::to_string(taps - tapped) +
                         translate->getString("tapCastle2"),
@@ -66,10 +70,13 @@ bool CastleWindow::init() {
         menu->setPosition(0, 0);
         parts()->addChild(menu);
         addText(data->getCastleDetail(_castle), detailAt, engine::Vec2(0, 1), 450, DETAIL_HEIGHT);
+        if (data->getCoinNum() < data->getCastleUnlockCoin(_castle)) {
+            markShort();
+        }
     } else {
         addText(data->getCastleDetail(_castle), detailAt, engine::Vec2(0, 1), 450, DETAIL_HEIGHT);
-        addPicture("btn_build_g2.png", buttonAt);
-        addPicture("sumi2.png", c);
+        addGreyButton("btn_build_g2.png", buttonAt);
+        addDoneStamp(c + engine::Vec2(0, 150), LARGE_PICTURE_SIZE);
     }
     return true;
 }
@@ -90,9 +97,7 @@ void CastleWindow::tapBuild() {
     AudioManager::getInstance()->playSE("btn.mp3");
     data->subCoinNum(price);
     data->setCastleLv(data->getCastleLv() + 1);
-    Shop* shop = _shop;
-    shop->showAddNum();
     removeFromParent();
     data->save();
-    shop->animStamp(_castle);
+    reportPurchase();
 }

@@ -8,11 +8,13 @@
 // closes the window at once.
 class CastleWindow : public ShopWindow {
   public:
-    static CastleWindow* create(Shop* shop, int castle);
+    // `onBuilt` runs after the castle was built, paid and saved, with the window gone.
+    static CastleWindow* create(int castle, std::function<void()> onBuilt);
     bool init() override;
 
   private:
-    CastleWindow(Shop* shop, int castle) : ShopWindow(shop), _castle(castle) {}
+    CastleWindow(int castle, std::function<void()> onBuilt)
+        : ShopWindow(std::move(onBuilt)), _castle(castle) {}
     void tapBuild();
 
     int _castle;

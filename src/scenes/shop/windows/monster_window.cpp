@@ -5,13 +5,15 @@
 
 #include "engine/base/ref.h"
 #include "scenes/common/window_parts.h"
-#include "scenes/shop/shop.h"
 #include "services/audio_manager.h"
 #include "services/translate_manager.h"
 #include "state/data_manager.h"
 #include "state/utils.h"
 
 namespace {
+
+// The size of every shop monster's picture.
+const engine::Size ITEM_PICTURE_SIZE(200, 200);
 
 std::string itemPicture(int area, int item) {
     char name[32];
@@ -30,8 +32,8 @@ int itemMark(int item) {
 
 }  // namespace
 
-MonsterWindow* MonsterWindow::create(Shop* shop, int area, int item, bool locked) {
-    return engine::createNode(new MonsterWindow(shop, area, item, locked));
+MonsterWindow* MonsterWindow::create(int area, int item, bool locked, std::function<void()> onSummoned) {
+    return engine::createNode(new MonsterWindow(area, item, locked, std::move(onSummoned)));
 }
 
 bool MonsterWindow::init() {
@@ -61,15 +63,18 @@ bool MonsterWindow::init() {
     const engine::Vec2 buttonAt = c + engine::Vec2(0, -200);
     if (_locked) {
         if (!bought) {
-            addPicture("btn_summons_g.png", buttonAt);
-            addPicture("lock02.png", buttonAt);
+            addGreyButton("btn_summons_g.png", buttonAt);
+            addButtonLock(buttonAt);
         }
     } else if (bought) {
-        addPicture("btn_summons_g2.png", buttonAt);
-        addPicture("sumi2.png", c);
+        addGreyButton("btn_summons_g2.png", buttonAt);
+        addDoneStamp(c + engine::Vec2(0, 150), ITEM_PICTURE_SIZE);
     } else {
         _price = data->getUnlockCoin(_area, _item);
         window_parts::addButton(parts(), "btn_summons.png", buttonAt, [this](engine::Ref*) { tapSummon(); });
+        if (data->getCoinNum() < _price) {
+            markShort();
+        }
     }
     return true;
 }
@@ -89,9 +94,7 @@ void MonsterWindow::tapSummon() {
     AudioManager::getInstance()->playSE("btn.mp3");
     data->subCoinNum(_price);
     data->setAreaUnLock(_area, itemMark(_item));
-    Shop* shop = _shop;
-    shop->animStamp(_area, _item);
-    shop->showAddNum();
     removeFromParent();
     data->save();
+    reportPurchase();
 }

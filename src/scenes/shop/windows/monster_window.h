@@ -10,12 +10,13 @@
 // price, marks the item bought for good and closes the window at once.
 class MonsterWindow : public ShopWindow {
   public:
-    static MonsterWindow* create(Shop* shop, int area, int item, bool locked);
+    // `onSummoned` runs after the monster was summoned, paid and saved, with the window gone.
+    static MonsterWindow* create(int area, int item, bool locked, std::function<void()> onSummoned);
     bool init() override;
 
   private:
-    MonsterWindow(Shop* shop, int area, int item, bool locked)
-        : ShopWindow(shop), _area(area), _item(item), _locked(locked) {}
+    MonsterWindow(int area, int item, bool locked, std::function<void()> onSummoned)
+        : ShopWindow(std::move(onSummoned)), _area(area), _item(item), _locked(locked) {}
     void tapSummon();
 
     int _area;

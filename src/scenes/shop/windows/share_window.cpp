@@ -16,10 +16,13 @@ namespace {
 constexpr float COUNTDOWN_SECONDS = 0.1f;
 constexpr float WATCH_AGAIN_SECONDS = 1;
 constexpr float SHARE_MESSAGE_HEIGHT = 120;
+constexpr float COUNTDOWN_FRAME_HEIGHT = 280;
+// The tag of the video button's pause after a tap.
+constexpr int WATCH_PAUSE_ACTION = 1;
 }  // namespace
 
-ShareWindow* ShareWindow::create(Shop* shop) {
-    return engine::createNode(new ShareWindow(shop));
+ShareWindow* ShareWindow::create() {
+    return engine::createNode(new ShareWindow());
 }
 
 bool ShareWindow::init() {
@@ -43,14 +46,20 @@ void ShareWindow::addContent() {
     DataManager* data = DataManager::getInstance();
     TranslateManager* translate = TranslateManager::getInstance();
     const engine::Vec2 c = centre();
-    addFrame(c + engine::Vec2(0, 75), 550, 400);
+    const bool offer = data->getSendSnsFlg();
+    // The countdown is one line: its frame is lower, under the same top edge and close button.
+    if (offer) {
+        addFrame(c + engine::Vec2(0, 75), 550, 400);
+    } else {
+        addFrame(c + engine::Vec2(0, 75 + (400 - COUNTDOWN_FRAME_HEIGHT) / 2), 550, COUNTDOWN_FRAME_HEIGHT);
+    }
     addCloseButton();
     addPicture("sen.png", c + engine::Vec2(0, 160));
     addText(translate->getString("shareFever"), c + engine::Vec2(0, 185));
     addPicture("sii_share.png", c + engine::Vec2(-200, 170), engine::Vec2(0.5f, 0));
 
     const engine::Vec2 messageAt = c + engine::Vec2(-220, 140);
-    if (data->getSendSnsFlg()) {
+    if (offer) {
         const bool ready = NativeCodeLauncher::isPreparedMovie();
         // The message above the video button has the room down to the button.
         auto* message = addText(translate->getString(ready ? "snsMsg" : "movie_wait"), messageAt,
@@ -70,10 +79,23 @@ void ShareWindow::addContent() {
         if (!ready) {
             button->setEnabled(false);
         }
+        // The message follows the button: while the button is unavailable (no video, or paused after
+        // a tap) it says the video is being prepared.
+        if (message) {
+            message->runAction(engine::RepeatForever::create(engine::Sequence::create(
+                engine::DelayTime::create(COUNTDOWN_SECONDS), engine::CallFunc::create([message, button] {
+                    const bool available =
+                        NativeCodeLauncher::isPreparedMovie() && !button->getActionByTag(WATCH_PAUSE_ACTION);
+                    button->setEnabled(available);
+                    message->setString(
+                        TranslateManager::getInstance()->getString(available ? "snsMsg" : "movie_wait"));
+                }))));
+        }
         return;
     }
-    auto* countdown =
-        addText(translate->getString("snsMsg2") + data->getNextSnsTime(), messageAt, engine::Vec2(0, 1), 450);
+    auto* countdown = addText(translate->getString("snsMsg2") + data->getNextSnsTime(),
+                              c + engine::Vec2(0, 75 + (400 - COUNTDOWN_FRAME_HEIGHT) / 2 - 30),
+                              engine::Vec2(0.5f, 0.5f), 450);
     if (!countdown) {
         return;
     }
@@ -101,9 +123,10 @@ void ShareWindow::tapWatch(engine::ui::Button* button) {
         return;
     }
     button->setEnabled(false);
-    button->runAction(
-        engine::Sequence::create(engine::DelayTime::create(WATCH_AGAIN_SECONDS),
-                                 engine::CallFunc::create([button] { button->setEnabled(true); })));
+    auto* pause = engine::Sequence::create(engine::DelayTime::create(WATCH_AGAIN_SECONDS),
+                                           engine::CallFunc::create([button] { button->setEnabled(true); }));
+    pause->setTag(WATCH_PAUSE_ACTION);
+    button->runAction(pause);
     if (NativeCodeLauncher::isPreparedMovie()) {
         NativeCodeLauncher::playMovie(&ShareWindow::completeVideo);
     }

@@ -11,7 +11,7 @@ class Button;
 // window turns itself into the offer when that time is over.
 class ShareWindow : public ShopWindow {
   public:
-    static ShareWindow* create(Shop* shop);
+    static ShareWindow* create();
     bool init() override;
 
     // Clears the window's content and builds it for the state of now, without the pop-in.
@@ -21,7 +21,7 @@ class ShareWindow : public ShopWindow {
     static void completeVideo();
 
   private:
-    explicit ShareWindow(Shop* shop) : ShopWindow(shop) {}
+    ShareWindow() = default;
     void addContent();
     void closeByButton() override;
     void tapWatch(engine::ui::Button* button);

@@ -7,6 +7,7 @@
 #include "engine/base/log.h"
 #include "engine/nodes/label.h"
 #include "engine/nodes/sprite.h"
+#include "scenes/common/locked_answer.h"
 #include "scenes/common/window_parts.h"
 #include "services/audio_manager.h"
 #include "services/translate_manager.h"
@@ -14,6 +15,11 @@
 namespace {
 const engine::Color4B WHITE(255, 255, 255, 255);
 constexpr float BOUNCE_STEP_SECONDS = 0.1f;
+// The done stamp at half its size, its centre this far inside the picture's top right corner.
+constexpr float DONE_STAMP_SCALE = 0.5f;
+constexpr float DONE_STAMP_INSET = 50;
+// The padlock's centre left of the button's centre: half the 280-wide button and a little more.
+constexpr float BUTTON_LOCK_X = 180;
 }  // namespace
 
 bool ShopWindow::init() {
@@ -91,15 +97,56 @@ void ShopWindow::refuse(bool spinCoin) {
     if (auto* line = parts()->getChildByTag(TAG_PRICE)) {
         auto* bounce = engine::Sequence::create(engine::ScaleTo::create(BOUNCE_STEP_SECONDS, 1, 1.2f),
                                                 engine::ScaleTo::create(BOUNCE_STEP_SECONDS, 1, 1));
-        line->runAction(engine::Sequence::create(engine::TintTo::create(0, 255, 0, 0),
+        const engine::Color3B red = window_parts::REFUSAL_RED;
+        const engine::Color3B after = _short ? red : engine::Color3B(255, 255, 255);
+        line->runAction(engine::Sequence::create(engine::TintTo::create(0, red.r, red.g, red.b),
                                                  engine::Repeat::create(bounce, 2),
-                                                 engine::TintTo::create(0, 255, 255, 255)));
+                                                 engine::TintTo::create(0, after.r, after.g, after.b)));
     }
     if (spinCoin) {
         if (auto* coin = dynamic_cast<Coin*>(parts()->getChildByTag(TAG_COIN_ICON))) {
             coin->rotate();
         }
     }
+}
+
+void ShopWindow::reportPurchase() const {
+    if (_onPurchase) {
+        _onPurchase();
+    }
+}
+
+void ShopWindow::markShort() {
+    _short = true;
+    if (auto* line = parts()->getChildByTag(TAG_PRICE)) {
+        line->setColor(window_parts::REFUSAL_RED);
+    }
+}
+
+void ShopWindow::addDoneStamp(const engine::Vec2& pictureAt, const engine::Size& pictureSize) {
+    auto* stamp = engine::Sprite::createWithSpriteFrameName("sumi2.png");
+    if (!stamp) {
+        return;
+    }
+    stamp->setScale(DONE_STAMP_SCALE);
+    stamp->setPosition(pictureAt + engine::Vec2(pictureSize.width / 2, pictureSize.height) -
+                       engine::Vec2(DONE_STAMP_INSET, DONE_STAMP_INSET));
+    parts()->addChild(stamp, TAG_PRICE + 1);
+}
+
+void ShopWindow::addGreyButton(const std::string& name, const engine::Vec2& position) {
+    window_parts::addButton(
+        parts(), name, position,
+        [this](engine::Ref* sender) {
+            if (!isClosing()) {
+                locked_answer::give(dynamic_cast<engine::Node*>(sender));
+            }
+        },
+        true);
+}
+
+void ShopWindow::addButtonLock(const engine::Vec2& buttonAt) {
+    addPicture("lock02.png", buttonAt + engine::Vec2(-BUTTON_LOCK_X, 0), engine::Vec2(0.5f, 0.5f), 1);
 }
 
 bool ShopWindow::claimAction() {

@@ -1,11 +1,10 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "engine/base/vec2.h"
 #include "scenes/common/modal.h"
-
-class Shop;
 
 namespace engine {
 class Label;
@@ -14,7 +13,8 @@ class Node;
 
 // The frame every shop window shares: the nine-slice frame, the close button that squashes the window
 // away, the price label with its coin, and the refusal when a purchase cannot be paid. Once the window
-// has begun to close, or has carried out its purchase, its buttons ignore every further touch.
+// has begun to close, or has carried out its purchase, its buttons ignore every further touch. A
+// purchase is reported through the callback the window was given; the window knows no screen.
 class ShopWindow : public Modal {
   public:
     static constexpr int TAG_PRICE = 171;
@@ -31,7 +31,7 @@ class ShopWindow : public Modal {
     void squashAway();
 
   protected:
-    explicit ShopWindow(Shop* shop) : _shop(shop) {}
+    explicit ShopWindow(std::function<void()> onPurchase = {}) : _onPurchase(std::move(onPurchase)) {}
 
     void addFrame(const engine::Vec2& centre, float width, float height);
     // The close button at (cx + 260, cy + 270): the button sound and closeByButton.
@@ -50,6 +50,16 @@ class ShopWindow : public Modal {
     // The error sound, the label with tag 171 flashing red and bouncing twice and, with `spinCoin`,
     // the coin icon spinning. Nothing else changes.
     void refuse(bool spinCoin);
+    // Shows before any tap that the price (or the stock) falls short: the label with tag 171 stays
+    // red, and a refusal flashes it back to red.
+    void markShort();
+    // The done stamp, small, on the top right corner of the window's picture (`pictureSize` wide and
+    // high, its bottom centre at `pictureAt`), where it covers no text.
+    void addDoneStamp(const engine::Vec2& pictureAt, const engine::Size& pictureSize);
+    // A grey button that does nothing but give the locked answer (the locked sound and a shake).
+    void addGreyButton(const std::string& name, const engine::Vec2& position);
+    // The padlock beside a locked window's grey button, clear of the button's label.
+    void addButtonLock(const engine::Vec2& buttonAt);
     // Claims the window's one action: false when it was claimed before or the window is closing.
     bool claimAction();
 
@@ -57,8 +67,12 @@ class ShopWindow : public Modal {
     // Where the window's parts go: the window itself unless a window sets another node.
     engine::Node* parts() const { return _parts ? _parts : const_cast<ShopWindow*>(this); }
 
-    Shop* _shop;
+    // Runs the callback given for a purchase, once the state has changed and been saved.
+    void reportPurchase() const;
+
+    std::function<void()> _onPurchase;
     engine::Vec2 _centre;
     engine::Node* _parts = nullptr;
     bool _squashing = false;
+    bool _short = false;
 };

@@ -136,6 +136,43 @@ TEST_F(ScrollViewTest, OnlyTouchesInsideTheViewAreTaken) {
     EXPECT_EQ(offsetY(), y);
 }
 
+// The wheel turned over a view scrolls it, notch by notch, within its range and never past an edge;
+// a wheel outside the view, or over a list that takes no touches, leaves it for what is beneath.
+TEST_F(ScrollViewTest, TheMouseWheelScrollsTheViewUnderThePointer) {
+    auto wheel = [this](float x, float y, float notches) {
+        director->getEventDispatcher()->dispatchMouseScroll(Vec2(x, y), notches);
+    };
+    int beneath = 0;
+    auto* below = EventListenerMouse::create();
+    below->onMouseScroll = [&](const Vec2&, float, Event*) { ++beneath; };
+    director->getEventDispatcher()->addEventListenerWithFixedPriority(below, 1);
+
+    const struct {
+        Vec2 at;
+        float notches;
+        float offset;  // the container's y after the turn
+        int beneath;   // the turns that reached the listener beneath so far
+    } turns[] = {
+        {{300, 300}, -1, -1500 + ScrollView::WHEEL_STEP, 0},  // towards the user: further down
+        {{300, 300}, 1, -1500, 0},                            // back to the top
+        {{300, 300}, 3, -1500, 0},                            // never past the top
+        {{300, 150}, -1, -1500, 1},                           // below the view
+        {{300, 300}, -100, 0, 1},                             // never past the bottom
+        {{300, 300}, -2.5f, 0, 1},                            // at the end the view still takes it
+    };
+    for (const auto& t : turns) {
+        wheel(t.at.x, t.at.y, t.notches);
+        EXPECT_FLOAT_EQ(offsetY(), t.offset) << t.at.y << " " << t.notches;
+        EXPECT_EQ(beneath, t.beneath) << t.at.y << " " << t.notches;
+    }
+    EXPECT_EQ(events.back(), ScrollView::EventType::SCROLLING_ENDED);
+
+    view->setTouchEnabled(false);
+    wheel(300, 300, 1);
+    EXPECT_FLOAT_EQ(offsetY(), 0);
+    EXPECT_EQ(beneath, 2);
+}
+
 TEST_F(ScrollViewTest, WithoutBounceTheContainerStopsAtTheEdges) {
     view->setBounceEnabled(false);
     view->setInertiaScrollEnabled(false);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
@@ -10,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/base/log.h"
 #include "engine/base/missing_assets.h"
 #include "engine/platform/audio/null/null_audio_engine.h"
 #include "engine/platform/audio/sdl/sdl_audio_engine.h"
@@ -142,6 +144,55 @@ TEST_F(AudioFiles, SdlEffectsOverlapBeyondTheFirstChannelsAndStopById) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     EXPECT_EQ(audio.getPlayingEffectCount(), 0);
+}
+
+// Copies of one effect played in quick succession (a castle tapped ten times a second) are held to a
+// few voices, the newest taking over the oldest; a full mixer takes over its oldest once-played voice.
+// Neither is a fault: nothing is logged at the warning level.
+TEST_F(AudioFiles, SdlVoicesOfOneEffectAreLimitedAndAFullMixerStealsQuietly) {
+    std::vector<std::string> warnings;
+    engine::log::setSink([&](engine::log::Level level, std::string_view, std::string_view message) {
+        if (level >= engine::log::Level::Warning) {
+            warnings.emplace_back(message);
+        }
+    });
+    SdlAudioEngine audio(_files);
+    ASSERT_TRUE(audio.isOpen());
+    std::vector<unsigned> taps;
+    for (int i = 0; i < 40; ++i) {
+        taps.push_back(audio.playEffect("bgm.wav", false, 1, 0, 1));
+        ASSERT_NE(taps.back(), 0u) << i;
+    }
+    EXPECT_EQ(audio.getPlayingVoiceCount("bgm.wav"), SdlAudioEngine::MAX_VOICES_PER_EFFECT);
+    EXPECT_EQ(audio.getPlayingEffectCount(), SdlAudioEngine::MAX_VOICES_PER_EFFECT);
+    // The newest plays are the ones sounding: stopping an old one changes nothing, a new one stops.
+    audio.stopEffect(taps.front());
+    EXPECT_EQ(audio.getPlayingVoiceCount("bgm.wav"), SdlAudioEngine::MAX_VOICES_PER_EFFECT);
+    audio.stopEffect(taps.back());
+    EXPECT_EQ(audio.getPlayingVoiceCount("bgm.wav"), SdlAudioEngine::MAX_VOICES_PER_EFFECT - 1);
+    audio.stopAllEffects();
+
+    // Every channel busy: loops that are never taken over, and one long effect played once.
+    std::vector<unsigned> loops;
+    for (int i = 0; i < SdlAudioEngine::MAX_CHANNELS - 1; ++i) {
+        loops.push_back(audio.playEffect("btn.wav", true, 1, 0, 1));
+        ASSERT_NE(loops.back(), 0u) << i;
+    }
+    ASSERT_NE(audio.playEffect("bgm.wav", false, 1, 0, 1), 0u);
+    ASSERT_EQ(audio.getPlayingEffectCount(), SdlAudioEngine::MAX_CHANNELS);
+    const unsigned shortOne = audio.playEffect("short.wav", false, 1, 0, 1);
+    EXPECT_NE(shortOne, 0u);
+    EXPECT_EQ(audio.getPlayingVoiceCount("bgm.wav"), 0);
+    EXPECT_EQ(audio.getPlayingVoiceCount("btn.wav"), SdlAudioEngine::MAX_CHANNELS - 1);
+    EXPECT_EQ(audio.getPlayingEffectCount(), SdlAudioEngine::MAX_CHANNELS);
+    // Only loops left to take: the new effect is not played, and no loop stops.
+    audio.stopEffect(shortOne);
+    loops.push_back(audio.playEffect("btn.wav", true, 1, 0, 1));
+    ASSERT_EQ(audio.getPlayingVoiceCount("btn.wav"), SdlAudioEngine::MAX_CHANNELS);
+    EXPECT_EQ(audio.playEffect("short.wav", false, 1, 0, 1), 0u);
+    EXPECT_EQ(audio.getPlayingVoiceCount("btn.wav"), SdlAudioEngine::MAX_CHANNELS);
+    engine::log::setSink({});
+    EXPECT_EQ(warnings, std::vector<std::string>{});
 }
 
 TEST_F(AudioFiles, VolumesAreClampedToTheUnitRange) {

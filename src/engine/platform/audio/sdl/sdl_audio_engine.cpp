@@ -40,6 +40,8 @@ SdlAudioEngine::SdlAudioEngine(const FileService& files) : _files(files) {
     int channels = Mix_AllocateChannels(FIRST_CHANNELS);
     _channelGain.assign(static_cast<size_t>(channels), 1.0f);
     _channelId.assign(static_cast<size_t>(channels), 0);
+    _channelChunk.assign(static_cast<size_t>(channels), nullptr);
+    _channelLoops.assign(static_cast<size_t>(channels), false);
 }
 
 SdlAudioEngine::~SdlAudioEngine() {
@@ -59,9 +61,11 @@ SdlAudioEngine::~SdlAudioEngine() {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-Mix_Music* SdlAudioEngine::loadMusic(const std::string& file) {
-    auto found = _music.find(file);
-    if (found != _music.end()) {
+template <typename Sound>
+Sound* SdlAudioEngine::loadCached(std::map<std::string, Sound*>& cache, const std::string& file,
+                                  Sound* (*decode)(const FileService& files, const std::string& path)) {
+    auto found = cache.find(file);
+    if (found != cache.end()) {
         return found->second;
     }
     const std::string path = _files.fullPathForFilename(file);
@@ -72,42 +76,32 @@ Mix_Music* SdlAudioEngine::loadMusic(const std::string& file) {
     if (!_open) {
         return nullptr;
     }
-    Mix_Music* music = Mix_LoadMUS(path.c_str());
-    if (music == nullptr) {
+    Sound* sound = decode(_files, path);
+    if (sound == nullptr) {
         log::warning("audio: cannot decode %s: %s", path.c_str(), Mix_GetError());
         return nullptr;
     }
-    _music.emplace(file, music);
-    return music;
+    cache.emplace(file, sound);
+    return sound;
+}
+
+Mix_Music* SdlAudioEngine::loadMusic(const std::string& file) {
+    return loadCached<Mix_Music>(
+        _music, file, [](const FileService&, const std::string& path) { return Mix_LoadMUS(path.c_str()); });
 }
 
 Mix_Chunk* SdlAudioEngine::loadEffect(const std::string& file) {
-    auto found = _effects.find(file);
-    if (found != _effects.end()) {
-        return found->second;
-    }
-    const std::string path = _files.fullPathForFilename(file);
-    if (path.empty()) {
-        reportMissingAsset("sound", file);
-        return nullptr;
-    }
-    if (!_open) {
-        return nullptr;
-    }
-    // Decoded from memory, and the stream closed here: the mixer's own file loader leaks its stream
-    // when a file is too short to be a sound.
-    const std::vector<uint8_t> data = _files.getDataFromFile(path);
-    SDL_RWops* stream = SDL_RWFromConstMem(data.data(), static_cast<int>(data.size()));
-    Mix_Chunk* chunk = stream ? Mix_LoadWAV_RW(stream, 0) : nullptr;
-    if (stream) {
-        SDL_RWclose(stream);
-    }
-    if (chunk == nullptr) {
-        log::warning("audio: cannot decode %s: %s", path.c_str(), Mix_GetError());
-        return nullptr;
-    }
-    _effects.emplace(file, chunk);
-    return chunk;
+    return loadCached<Mix_Chunk>(_effects, file, [](const FileService& files, const std::string& path) {
+        // Decoded from memory, and the stream closed here: the mixer's own file loader leaks its stream
+        // when a file is too short to be a sound.
+        const std::vector<uint8_t> data = files.getDataFromFile(path);
+        SDL_RWops* stream = SDL_RWFromConstMem(data.data(), static_cast<int>(data.size()));
+        Mix_Chunk* chunk = stream ? Mix_LoadWAV_RW(stream, 0) : nullptr;
+        if (stream) {
+            SDL_RWclose(stream);
+        }
+        return chunk;
+    });
 }
 
 void SdlAudioEngine::playBackgroundMusic(const std::string& file, bool loop) {
@@ -154,7 +148,43 @@ int SdlAudioEngine::freeChannel() {
     const int grown = Mix_AllocateChannels(std::min(channels * 2, MAX_CHANNELS));
     _channelGain.resize(static_cast<size_t>(grown), 1.0f);
     _channelId.resize(static_cast<size_t>(grown), 0);
+    _channelChunk.resize(static_cast<size_t>(grown), nullptr);
+    _channelLoops.resize(static_cast<size_t>(grown), false);
     return grown > channels ? channels : -1;
+}
+
+int SdlAudioEngine::channelFor(const Mix_Chunk* chunk, const std::string& file) {
+    // The oldest once-played voice of `chunk`, and the oldest once-played voice of all: the ones
+    // taken over when the effect or the mixer has no room left. Ids grow with every play.
+    int oldestOfEffect = -1;
+    int oldest = -1;
+    int voices = 0;
+    for (size_t channel = 0; channel < _channelId.size(); ++channel) {
+        if (_channelLoops[channel] || Mix_Playing(static_cast<int>(channel)) == 0) {
+            continue;
+        }
+        if (oldest < 0 || _channelId[channel] < _channelId[static_cast<size_t>(oldest)]) {
+            oldest = static_cast<int>(channel);
+        }
+        if (_channelChunk[channel] == chunk) {
+            ++voices;
+            if (oldestOfEffect < 0 || _channelId[channel] < _channelId[static_cast<size_t>(oldestOfEffect)]) {
+                oldestOfEffect = static_cast<int>(channel);
+            }
+        }
+    }
+    int channel = voices >= MAX_VOICES_PER_EFFECT ? oldestOfEffect : freeChannel();
+    if (channel < 0) {
+        channel = oldest;
+    }
+    if (channel < 0) {
+        log::debug("audio: every channel holds a looping effect; %s is not played", file.c_str());
+        return -1;
+    }
+    if (Mix_Playing(channel) != 0) {
+        Mix_HaltChannel(channel);
+    }
+    return channel;
 }
 
 void SdlAudioEngine::applyChannelVolume(int channel) {
@@ -167,12 +197,13 @@ unsigned SdlAudioEngine::playEffect(const std::string& file, bool loop, float /*
     if (chunk == nullptr) {
         return 0;
     }
-    const int channel = freeChannel();
+    const int channel = channelFor(chunk, file);
     if (channel < 0) {
-        log::warning("audio: %d effects are sounding; %s is dropped", MAX_CHANNELS, file.c_str());
         return 0;
     }
     const size_t index = static_cast<size_t>(channel);
+    _channelChunk[index] = chunk;
+    _channelLoops[index] = loop;
     _channelGain[index] = std::max(gain, 0.0f);
     applyChannelVolume(channel);
     // Balance: both sides full at the centre, the far side fading linearly towards the edge.
@@ -220,6 +251,19 @@ void SdlAudioEngine::setEffectsVolume(float volume) {
 
 int SdlAudioEngine::getPlayingEffectCount() const {
     return _open ? Mix_Playing(-1) : 0;
+}
+
+int SdlAudioEngine::getPlayingVoiceCount(const std::string& file) const {
+    auto found = _effects.find(file);
+    if (!_open || found == _effects.end()) {
+        return 0;
+    }
+    int voices = 0;
+    for (size_t channel = 0; channel < _channelChunk.size(); ++channel) {
+        voices +=
+            _channelChunk[channel] == found->second && Mix_Playing(static_cast<int>(channel)) != 0 ? 1 : 0;
+    }
+    return voices;
 }
 
 }  // namespace engine::platform

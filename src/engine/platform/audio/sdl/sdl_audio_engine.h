@@ -44,14 +44,29 @@ class SdlAudioEngine : public AudioEngine {
 
     // Effects sounding now.
     int getPlayingEffectCount() const;
+    // Voices of the effect `file` sounding now.
+    int getPlayingVoiceCount(const std::string& file) const;
 
-    // The mixer never uses more channels than this; an effect beyond it is dropped.
+    // The mixer never uses more channels than this.
     static constexpr int MAX_CHANNELS = 256;
+    // At most this many copies of one effect played once sound together: a new one takes over the
+    // oldest, as more copies of the same sound only add noise. Looping effects are held by their
+    // callers until stopped and are never taken over. With every channel busy, a new effect takes the
+    // oldest voice played once; it plays nothing only when every channel loops. Neither is logged as
+    // a fault.
+    static constexpr int MAX_VOICES_PER_EFFECT = 4;
 
   private:
+    // The loaded sound of `file` from `cache`, decoded by `decode` and kept at its first use; null
+    // (reported when the file is missing, logged when it does not decode) when there is none.
+    template <typename Sound>
+    Sound* loadCached(std::map<std::string, Sound*>& cache, const std::string& file,
+                      Sound* (*decode)(const FileService& files, const std::string& path));
     Mix_Music* loadMusic(const std::string& file);
     Mix_Chunk* loadEffect(const std::string& file);
     int freeChannel();
+    // The channel a new play of `chunk` takes, after stopping what it replaces; -1 for none.
+    int channelFor(const Mix_Chunk* chunk, const std::string& file);
     void applyChannelVolume(int channel);
 
     const FileService& _files;
@@ -63,6 +78,9 @@ class SdlAudioEngine : public AudioEngine {
     // Per channel: the gain of its effect and the id it was given.
     std::vector<float> _channelGain;
     std::vector<unsigned> _channelId;
+    // Per channel: the effect it last played and whether that loops.
+    std::vector<const Mix_Chunk*> _channelChunk;
+    std::vector<bool> _channelLoops;
     unsigned _nextEffectId = 1;
 };
 
