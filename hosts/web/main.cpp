@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 
 #include "desktop/letterbox.h"
 #include "engine/base/log.h"
+#include "state/save_text.h"
 #include "state/save_transfer.h"
 #include "web/web_game.h"
 
@@ -66,6 +68,34 @@ void runFrame() {
     // clang-format off
     EM_ASM({ if (Module.ckAfterFrame) Module.ckAfterFrame(); });
     // clang-format on
+}
+
+// The answer of an import: a JSON summary on success (the game then stops, so that nothing writes the
+// old state over the new save, and the page reloads), otherwise {"error": why} with the game playing on.
+const char* importWith(const std::function<bool(int64_t, save_transfer::Summary&, std::string&)>& import) {
+    save_transfer::Summary summary;
+    std::string error;
+    const int64_t now = game ? game->now() : static_cast<int64_t>(std::time(nullptr));
+    if (game) {
+        game->background();
+    }
+    picojson::object out;
+    if (import(now, summary, error)) {
+        if (game) {
+            game->stop();
+        }
+        out["coins"] = picojson::value(static_cast<int64_t>(summary.coins));
+        out["castleLevel"] = picojson::value(static_cast<int64_t>(summary.castleLevel));
+        out["openedAreas"] = picojson::value(static_cast<int64_t>(summary.openedAreas));
+        out["medals"] = picojson::value(static_cast<int64_t>(summary.medals));
+    } else {
+        out["error"] = picojson::value(error);
+        if (game) {
+            game->foreground();
+        }
+    }
+    answer = picojson::value(out).serialize();
+    return answer.c_str();
 }
 
 }  // namespace
@@ -148,30 +178,33 @@ EMSCRIPTEN_KEEPALIVE const char* ck_export_save(const char* target) {
     return answer.c_str();
 }
 
-// Installs `source` as the save with the desktop's checks. On success the game stops (so that nothing
-// writes the old state over the new save) and the answer is a JSON summary; the page then reloads.
-// Otherwise the answer is {"error": why} and the game plays on.
+// Installs the file `source` as the save, with the desktop's checks (see importWith).
 EMSCRIPTEN_KEEPALIVE const char* ck_import_save(const char* source) {
-    save_transfer::Summary summary;
-    std::string error;
-    const int64_t now = game ? game->now() : static_cast<int64_t>(std::time(nullptr));
+    return importWith([source](int64_t now, save_transfer::Summary& summary, std::string& error) {
+        return save_transfer::importSave(std::string(DATA_DIR) + "/", source, now, summary, error);
+    });
+}
+
+// Installs the save a pasted text holds, with the same checks (see importWith).
+EMSCRIPTEN_KEEPALIVE const char* ck_import_text(const char* text) {
+    return importWith([text](int64_t now, save_transfer::Summary& summary, std::string& error) {
+        return save_text::importText(std::string(DATA_DIR) + "/", text, now, summary, error);
+    });
+}
+
+// The save as a text to copy: {"text": ...} or {"error": why}.
+EMSCRIPTEN_KEEPALIVE const char* ck_export_text() {
     if (game) {
         game->background();
+        game->foreground();
     }
+    std::string text;
+    std::string error;
     picojson::object out;
-    if (save_transfer::importSave(std::string(DATA_DIR) + "/", source, now, summary, error)) {
-        if (game) {
-            game->stop();
-        }
-        out["coins"] = picojson::value(static_cast<int64_t>(summary.coins));
-        out["castleLevel"] = picojson::value(static_cast<int64_t>(summary.castleLevel));
-        out["openedAreas"] = picojson::value(static_cast<int64_t>(summary.openedAreas));
-        out["medals"] = picojson::value(static_cast<int64_t>(summary.medals));
+    if (save_text::exportText(std::string(DATA_DIR) + "/", text, error)) {
+        out["text"] = picojson::value(text);
     } else {
-        out["error"] = picojson::value(error);
-        if (game) {
-            game->foreground();
-        }
+        out["error"] = picojson::value(error.empty() ? "the save could not be read" : error);
     }
     answer = picojson::value(out).serialize();
     return answer.c_str();

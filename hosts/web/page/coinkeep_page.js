@@ -418,21 +418,16 @@
     Module.FS.writeFile(source, bytes);
     const answer = JSON.parse(Module.ccall("ck_import_save", "string", ["string"], [source]));
     Module.FS.unlink(source);
+    afterImport(answer);
+  }
+
+  function afterImport(answer) {
     if (answer.error) {
       showNote(t.importFailed + answer.error);
       return;
     }
     showNote(t.imported);
     flush().then(() => location.reload());
-  }
-
-  const textPrefix = "coinkeep-save:";
-  function toBase64(bytes) {
-    let binary = "";
-    for (let i = 0; i < bytes.length; i += 0x8000) {
-      binary += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
-    }
-    return btoa(binary);
   }
 
   function wireMenu() {
@@ -462,28 +457,28 @@
         importSave(new Uint8Array(await file.arrayBuffer()));
       }
     });
+    // The text form is the game's own (the desktop reads and writes the same): the export's bytes,
+    // prefixed and in base64.
     $("export-text").addEventListener("click", () => {
-      const bytes = exportSave();
-      if (!bytes) {
+      const answer = JSON.parse(Module.ccall("ck_export_text", "string", [], []));
+      if (answer.error) {
+        showNote(t.noSave + " (" + answer.error + ")");
         return;
       }
-      const text = textPrefix + toBase64(bytes);
-      $("save-text").value = text;
+      $("save-text").value = answer.text;
       if (navigator.clipboard && navigator.clipboard.writeText) {
-        navigator.clipboard.writeText(text).then(() => showNote(t.copied), () => {});
+        navigator.clipboard.writeText(answer.text).then(() => showNote(t.copied), () => {});
       }
     });
     $("import-text").addEventListener("click", () => {
-      const text = $("save-text").value.trim();
-      let bytes;
-      try {
-        const body = text.startsWith(textPrefix) ? text.slice(textPrefix.length) : text;
-        bytes = Uint8Array.from(atob(body.replace(/\s+/g, "")), (c) => c.charCodeAt(0));
-      } catch (e) {
-        showNote(t.importFailed + e.message);
-        return;
-      }
-      importSave(bytes);
+      // A pasted text may be long: it goes through the heap, not the stack.
+      const text = $("save-text").value;
+      const size = Module.lengthBytesUTF8(text) + 1;
+      const pointer = Module._malloc(size);
+      Module.stringToUTF8(text, pointer, size);
+      const answer = Module.UTF8ToString(Module._ck_import_text(pointer));
+      Module._free(pointer);
+      afterImport(JSON.parse(answer));
     });
     $("allow-notifications").addEventListener("click", () => {
       if (typeof Notification !== "undefined") {
