@@ -202,6 +202,35 @@ describe("the page plays one save", () => {
     assert.equal(await coins(page), playing);
   });
 
+  test("a save moves as text between the page and the desktop program", async () => {
+    const work = fs.mkdtempSync(path.join(os.tmpdir(), "coinkeep-text-"));
+    try {
+      // The page's text, taken in by the desktop.
+      const playing = await coins(page);
+      await page.click("#menu-button");
+      await page.click("#export-text");
+      fs.writeFileSync(path.join(work, "from-page.txt"), await page.inputValue("#save-text"));
+      const taken = execFileSync(DESKTOP, ["--data-dir", path.join(work, "desktop"), "--import-save-text",
+        path.join(work, "from-page.txt"), "--now", String(NOW + 3600)], {encoding: "utf8"});
+      assert.match(taken, new RegExp(`: ${playing.toLocaleString("en-US")} coins`), taken);
+
+      // The desktop's text of another save, pasted into the page.
+      fs.mkdirSync(path.join(work, "other"));
+      fs.copyFileSync(path.join(FIXTURES, "records_checks_ja.plist"), path.join(work, "other/data.plist"));
+      const text = execFileSync(DESKTOP, ["--data-dir", path.join(work, "other"), "--export-save-text", "-"],
+        {encoding: "utf8"});
+      await page.fill("#save-text", text);
+      await Promise.all([page.waitForEvent("load"), page.click("#import-text")]);
+      await waitPlaying(page);
+      await waitFrames(page, 120);
+      const fixture = fs.readFileSync(path.join(FIXTURES, "records_checks_ja.plist"), "utf8");
+      assert.equal((await dump(page))._castleLv, Number(plistValue(fixture, "_castleLv")));
+      assert.ok(await coins(page) >= Number(plistValue(fixture, "_coinNum")));
+    } finally {
+      fs.rmSync(work, {recursive: true, force: true});
+    }
+  });
+
   test("after the first load the page starts with the server gone", async () => {
     await page.evaluate(() => navigator.serviceWorker.ready);
     await page.waitForFunction(async () => {
