@@ -296,13 +296,17 @@ describe("the castle picture is the desktop's", () => {
   // libraries (built from the same Debian sources) and the same fonts (cut down for the page, the
   // same outlines and hints): every sprite and every glyph lands on the same pixels. What differs
   // is the rounding of alpha blending: SDL blends with SIMD code on the desktop and with plain C in
-  // WebAssembly, which round differently on the edges of sprites and under half-transparent bands.
-  // Measured: about a fifth of the pixels differ, nearly all by 2, 0.7 % by more than 2, none by more
-  // than 11 of 255. So a pixel may differ by at most 12 in any channel, and at most 2 % of the pixels
-  // by more than 2; a sprite or a label out of place, missing or in another colour differs by far
-  // more.
-  for (const [lang, fixture] of [["ja", "finished_ja.plist"], ["zh-tw", "finished_zh-tw.plist"]]) {
-    test(`in ${lang}`, async () => {
+  // WebAssembly, which round differently on the edges of sprites and under half-transparent bands,
+  // and, at a few pixels, the edges of outlined text. Measured: about a fifth of the pixels differ,
+  // nearly all by 2; 0.4 to 0.7 % by more than 2; none by more than 12 on the castle and 144 pixels
+  // (0.02 %) on the login bonus window's outlined red line. So at most 2 % of the pixels may differ by
+  // more than 2 and at most 0.05 % (363 pixels) by more than 12: a sprite or a label missing, out of
+  // place, in another colour or broken into other lines differs at thousands of pixels by far more.
+  // The login bonus window over the castle carries a paragraph broken into lines: the browser's
+  // segmenter must break it where ICU does on the desktop.
+  for (const [lang, fixture, what] of [["ja", "finished_ja.plist", "castle"], ["zh-tw", "finished_zh-tw.plist", "castle"],
+    ["ja", "login_yesterday_ja.plist", "login_bonus"], ["zh-tw", "login_yesterday_zh-tw.plist", "login_bonus"]]) {
+    test(`${what} in ${lang}`, async () => {
       const frames = 540;
       const expected = desktopCastle(lang, fixture, frames);
       const site = await serve({root: PAGE, files: BLANK});
@@ -320,8 +324,8 @@ describe("the castle picture is the desktop's", () => {
         const shots = process.env.COINKEEP_WEB_SHOTS;
         if (shots) {
           fs.mkdirSync(shots, {recursive: true});
-          fs.writeFileSync(path.join(shots, `castle_web_${lang}.png`), Buffer.from(actual.split(",")[1], "base64"));
-          fs.writeFileSync(path.join(shots, `castle_desktop_${lang}.png`),
+          fs.writeFileSync(path.join(shots, `${what}_web_${lang}.png`), Buffer.from(actual.split(",")[1], "base64"));
+          fs.writeFileSync(path.join(shots, `${what}_desktop_${lang}.png`),
             Buffer.from(expected.split(",")[1], "base64"));
         }
         const difference = await page.evaluate(async ([a, b]) => {
@@ -340,6 +344,7 @@ describe("the castle picture is the desktop's", () => {
           }
           let differing = 0;
           let beyondRounding = 0;
+          let beyondEdges = 0;
           let largest = 0;
           for (let i = 0; i < x.data.length; i += 4) {
             let d = 0;
@@ -348,12 +353,13 @@ describe("the castle picture is the desktop's", () => {
             }
             differing += d > 0 ? 1 : 0;
             beyondRounding += d > 2 ? 1 : 0;
+            beyondEdges += d > 12 ? 1 : 0;
             largest = Math.max(largest, d);
           }
-          return {differing, beyondRounding, largest, pixels: x.width * x.height};
+          return {differing, beyondRounding, beyondEdges, largest, pixels: x.width * x.height};
         }, [actual, expected]);
-        console.log(`castle ${lang}: ${JSON.stringify(difference)}`);
-        assert.ok(difference.largest <= 12, JSON.stringify(difference));
+        console.log(`${what} ${lang}: ${JSON.stringify(difference)}`);
+        assert.ok(difference.beyondEdges <= difference.pixels / 2000, JSON.stringify(difference));
         assert.ok(difference.beyondRounding <= difference.pixels / 50, JSON.stringify(difference));
       } finally {
         await browser.close();
