@@ -4,8 +4,15 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 source tools/deps.sh
-coinkeep_install_packages
-cmake --preset default
+coinkeep_install_packages COINKEEP_PLAY_PACKAGES
+# The tests and benchmarks are configured only where their libraries are installed (./test.sh adds
+# them), so that playing needs none of them.
+test_libraries=(libgtest-dev libgmock-dev libbenchmark-dev)
+testing=OFF
+if coinkeep_packages_installed test_libraries; then
+    testing=ON
+fi
+cmake --preset default -DBUILD_TESTING="$testing"
 cmake --build --preset default -j "$(nproc)" --target coinkeep coinkeep_assets
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
     exec build/hosts/desktop/coinkeep --assets build/assets "$@"

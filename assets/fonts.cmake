@@ -14,6 +14,13 @@ set(COINKEEP_JAPANESE_FONT_LICENCE /usr/share/doc/fonts-ipaexfont-gothic/copyrig
 if(NOT COINKEEP_JAPANESE_FONT OR NOT EXISTS ${COINKEEP_JAPANESE_FONT_LICENCE})
     message(FATAL_ERROR "The Japanese label font is missing: install fonts-ipaexfont-gothic")
 endif()
+# The bitmap fonts and character maps are drawn from Noto Sans CJK (fonts-noto-cjk), whose licence
+# travels with them.
+set(COINKEEP_DRAWING_FONT_LICENCE /usr/share/doc/fonts-noto-cjk/copyright CACHE FILEPATH
+    "Debian copyright file that holds the licence of the font the bitmap fonts are drawn from")
+if(NOT EXISTS ${COINKEEP_DRAWING_FONT_LICENCE})
+    message(FATAL_ERROR "The font the bitmap fonts are drawn from is missing: install fonts-noto-cjk")
+endif()
 
 file(STRINGS ${font_manifest} font_lines REGEX "^[^#]" ENCODING UTF-8)
 set(font_outputs)
@@ -33,9 +40,15 @@ foreach(font_line IN LISTS font_lines)
         set(font_extra_deps ${COINKEEP_JAPANESE_FONT} ${COINKEEP_JAPANESE_FONT_LICENCE})
     elseif(font_kind STREQUAL "bitmap")
         get_filename_component(font_base ${font_name} NAME_WE)
-        set(font_outs ${font_out} ${COINKEEP_ASSET_OUT}/${font_base}_0.png)
+        set(font_outs ${font_out} ${COINKEEP_ASSET_OUT}/${font_base}_0.png
+            ${COINKEEP_ASSET_OUT}/${font_base}_LICENSE.txt)
+        set(font_extra_args --licence ${COINKEEP_DRAWING_FONT_LICENCE})
+        set(font_extra_deps ${COINKEEP_DRAWING_FONT_LICENCE})
     elseif(font_kind STREQUAL "charmap")
-        set(font_outs ${font_out})
+        get_filename_component(font_base ${font_name} NAME_WE)
+        set(font_outs ${font_out} ${COINKEEP_ASSET_OUT}/${font_base}_LICENSE.txt)
+        set(font_extra_args --licence ${COINKEEP_DRAWING_FONT_LICENCE})
+        set(font_extra_deps ${COINKEEP_DRAWING_FONT_LICENCE})
     else()
         message(FATAL_ERROR "${font_manifest}: ${font_name} has the unknown kind '${font_kind}'")
     endif()

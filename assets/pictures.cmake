@@ -52,11 +52,12 @@ foreach(i RANGE ${last_sheet})
     set(sheet ${PICTURE_SHEET_${i}_NAME})
     set(base ${COINKEEP_ASSET_OUT}/${sheet})
     get_filename_component(sheet_dir ${base} DIRECTORY)
+    coinkeep_drawn_inputs(sheet_drawings ${picture_work}/drawn.stamp ${PICTURE_SHEET_${i}})
     add_custom_command(
         OUTPUT ${base}.plist ${base}.pvr.ccz
         COMMAND ${CMAKE_COMMAND} -E make_directory ${sheet_dir}
         COMMAND ck_pack --key ${COINKEEP_ARCHIVE_KEY} --out ${base} --max-size 2048 ${PICTURE_SHEET_${i}}
-        DEPENDS ck_pack ${PICTURE_SHEET_${i}}
+        DEPENDS ck_pack ${sheet_drawings}
         COMMENT "Packing the sheet ${sheet}"
         VERBATIM)
     list(APPEND sheet_outputs ${base}.plist ${base}.pvr.ccz)
@@ -69,11 +70,12 @@ if(jpeg_count GREATER 0)
         list(GET jpeg_drawings ${i} drawing)
         list(GET jpeg_outputs ${i} jpeg)
         get_filename_component(jpeg_dir ${jpeg} DIRECTORY)
+        coinkeep_drawn_inputs(jpeg_drawing ${picture_work}/drawn.stamp ${drawing})
         add_custom_command(
             OUTPUT ${jpeg}
             COMMAND ${CMAKE_COMMAND} -E make_directory ${jpeg_dir}
             COMMAND ck_jpeg ${drawing} ${jpeg} 90
-            DEPENDS ck_jpeg ${drawing}
+            DEPENDS ck_jpeg ${jpeg_drawing}
             VERBATIM)
     endforeach()
 endif()

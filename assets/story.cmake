@@ -52,21 +52,23 @@ add_custom_command(
 set(story_outputs)
 foreach(sheet ${story_sheets})
     set(base ${COINKEEP_ASSET_OUT}/${sheet})
+    coinkeep_drawn_inputs(sheet_drawings ${story_work}/drawn.stamp ${story_frames_${sheet}})
     add_custom_command(
         OUTPUT ${base}.plist ${base}.pvr.ccz
         COMMAND ${CMAKE_COMMAND} -E make_directory ${COINKEEP_ASSET_OUT}
         COMMAND ck_pack --key ${COINKEEP_ARCHIVE_KEY} --out ${base} --max-size 2048 ${story_frames_${sheet}}
-        DEPENDS ck_pack ${story_frames_${sheet}}
+        DEPENDS ck_pack ${sheet_drawings}
         COMMENT "Packing the sheet ${sheet}"
         VERBATIM)
     list(APPEND story_outputs ${base}.plist ${base}.pvr.ccz)
 endforeach()
 
 foreach(image ${story_images})
+    coinkeep_drawn_inputs(image_drawing ${story_work}/drawn.stamp ${story_art}/${image})
     add_custom_command(
         OUTPUT ${COINKEEP_ASSET_OUT}/${image}
-        COMMAND ${CMAKE_COMMAND} -E copy_if_different ${story_art}/${image} ${COINKEEP_ASSET_OUT}/${image}
-        DEPENDS ${story_art}/${image}
+        COMMAND ${CMAKE_COMMAND} -E copy ${story_art}/${image} ${COINKEEP_ASSET_OUT}/${image}
+        DEPENDS ${image_drawing}
         VERBATIM)
     list(APPEND story_outputs ${COINKEEP_ASSET_OUT}/${image})
 endforeach()

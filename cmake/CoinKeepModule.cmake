@@ -61,10 +61,13 @@ function(coinkeep_tests name)
         COINKEEP_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
         COINKEEP_TEST_DIR="${CMAKE_CURRENT_SOURCE_DIR}"
         COINKEEP_BINARY_DIR="${PROJECT_BINARY_DIR}"
-        COINKEEP_ASSET_DIR="${PROJECT_BINARY_DIR}/assets")
+        COINKEEP_ASSET_DIR="${PROJECT_BINARY_DIR}/assets"
+        COINKEEP_ASSETS_BUILT=$<BOOL:${COINKEEP_BUILD_ASSETS}>)
     coinkeep_warnings(${name}_tests)
     include(GoogleTest)
+    # A test that skips itself (GTEST_SKIP, with its reason) is reported as skipped, not passed.
     gtest_discover_tests(${name}_tests
         PROPERTIES LABELS ${T_LABEL} ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy"
+                   SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]"
         DISCOVERY_TIMEOUT 60)
 endfunction()

@@ -20,17 +20,19 @@ namespace desktop {
 namespace {
 
 // The assets of an installed program are found from where it is installed; a program in the build
-// tree uses the build's.
+// tree uses the build's. Both are relative to the program's folder.
 std::string findAssetDir() {
-    if (char* base = SDL_GetBasePath()) {
-        const std::filesystem::path installed = std::filesystem::path(base) / COINKEEP_INSTALLED_ASSET_DIR;
-        SDL_free(base);
-        std::error_code ec;
-        if (std::filesystem::is_directory(installed, ec)) {
-            return installed.lexically_normal().string();
-        }
+    std::filesystem::path base;
+    if (char* found = SDL_GetBasePath()) {
+        base = found;
+        SDL_free(found);
     }
-    return COINKEEP_DEFAULT_ASSET_DIR;
+    const std::filesystem::path installed = base / COINKEEP_INSTALLED_ASSET_DIR;
+    std::error_code ec;
+    if (std::filesystem::is_directory(installed, ec)) {
+        return installed.lexically_normal().string();
+    }
+    return (base / COINKEEP_BUILD_ASSET_DIR).lexically_normal().string();
 }
 
 }  // namespace

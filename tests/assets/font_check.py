@@ -1,7 +1,8 @@
 """Checks the built fonts against the font manifest: every font exists and holds every character the game
 draws with it. The Japanese font file must cover every character of the Japanese texts (text table,
 name dictionary, scenarios), and the system font that stands for "Roboto" every character of the
-traditional Chinese ones. Bitmap fonts must be well-formed: every glyph inside its page and its line box,
+traditional Chinese ones; bitmap fonts and character maps carry the licence of the font they are drawn
+from beside them. Bitmap fonts must be well-formed: every glyph inside its page and its line box,
 with ink. Character maps must have one cell per character from the first code on, with every glyph
 inside its cell and the digits on one baseline.
 
@@ -257,6 +258,12 @@ def main():
             faults.append(f"{entry['name']}: unknown kind {entry['kind']!r}")
             continue
         faults += [f"{entry['name']}: {p}" for p in check(asset_dir, entry)]
+        if entry["kind"] != "ttf":
+            # Drawn from an open font, whose licence travels with what is drawn from it.
+            base = os.path.splitext(os.path.basename(entry["name"]))[0]
+            licence = os.path.join(asset_dir, base + "_LICENSE.txt")
+            if not os.path.isfile(licence) or "OPEN FONT LICENSE" not in open(licence, encoding="utf-8").read():
+                faults.append(f"{entry['name']}: the licence of the font it is drawn from is missing beside it")
     file, index = system_font(SYSTEM_FONT)
     wanted, missing = text_characters(asset_dir, "zh-tw")
     faults += [f"Roboto: {m}" for m in missing]

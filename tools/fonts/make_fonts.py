@@ -1,11 +1,13 @@
 """Builds one font of the font manifest (assets/manifest/fonts.tsv) into the asset directory.
 
-    make_fonts.py MANIFEST NAME OUT_DIR [--source-font PATH --licence DEBIAN_COPYRIGHT]
+    make_fonts.py MANIFEST NAME OUT_DIR --licence DEBIAN_COPYRIGHT [--source-font PATH]
 
 bitmap: a bitmap font in the text .fnt format with one PNG page "<base>_0.png" beside it.
 charmap: a one-row PNG strip of fixed cells, one character per cell from the first code on.
-ttf: the open font file copied unchanged, with its licence text written beside it as
-"<base>_LICENSE.txt" (the font's licence requires that the licence travels with every copy).
+ttf: the open font file (--source-font) copied unchanged.
+Each is written with the licence of the font it comes from beside it, as "<base>_LICENSE.txt" (the
+fonts' licences require that the licence travels with every copy): the licence text is read from the
+font package's machine-readable Debian copyright file (--licence).
 
 Glyphs are drawn with pango from a bold open font in the game's lettering style: a light fill with a
 gradient from the top, a thick dark outline with round joins and a soft drop shadow. Drawing fails when
@@ -16,6 +18,7 @@ import argparse
 import fnmatch
 import os
 import shutil
+import subprocess
 import sys
 
 import cairo
@@ -268,6 +271,28 @@ def licence_text(copyright_path, font_file):
     raise FontError(f"{copyright_path}: no text for the licence {licence}")
 
 
+def drawing_font_file():
+    """The file of the face the glyphs are drawn from, as fontconfig (and so pango) finds it."""
+    try:
+        found = subprocess.run(["fc-match", "--format=%{family}\n%{file}\n", FACE + ":bold"],
+                               capture_output=True, text=True, check=True).stdout.splitlines()
+    except (OSError, subprocess.CalledProcessError) as e:
+        raise FontError(f"fc-match cannot find {FACE}: {e}")
+    if len(found) < 2 or FACE not in found[0].split(","):
+        raise FontError(f"{FACE} is not installed (fontconfig offers {found[:1]}): install fonts-noto-cjk")
+    return found[1]
+
+
+def write_drawn_licence(entry, out_dir, copyright_path):
+    """The licence of the face a bitmap font or character map is drawn from, beside it."""
+    source = drawing_font_file()
+    text = licence_text(copyright_path, os.path.basename(source))
+    base = os.path.join(out_dir, os.path.splitext(os.path.basename(entry["name"]))[0])
+    with open(base + "_LICENSE.txt", "w", encoding="utf-8") as f:
+        f.write(f"{entry['name']} is drawn from the glyphs of the font {FACE} ({os.path.basename(source)}); "
+                f"it is distributed under the font's licence:\n\n{text}")
+
+
 def make_ttf(entry, out_dir, source, copyright_path):
     if not source or not os.path.isfile(source):
         raise FontError(f"{entry['name']}: source font {source!r} not found")
@@ -300,10 +325,14 @@ def main():
         if entry is None:
             raise FontError(f"{args.name} is not in {args.manifest}")
         os.makedirs(args.out_dir, exist_ok=True)
+        if not args.licence:
+            raise FontError("--licence names no Debian copyright file")
         if entry["kind"] == "bitmap":
             make_bitmap_font(entry, args.out_dir)
+            write_drawn_licence(entry, args.out_dir, args.licence)
         elif entry["kind"] == "charmap":
             make_charmap(entry, args.out_dir)
+            write_drawn_licence(entry, args.out_dir, args.licence)
         elif entry["kind"] == "ttf":
             make_ttf(entry, args.out_dir, args.source_font, args.licence)
         else:

@@ -53,12 +53,13 @@ def speak(line, out):
         # Resampled for the player, the silences around the line cut so that it starts with the tap,
         # rumble removed, evened out so that it carries over the music, normalised, and eased in and out
         # so that the clip starts and ends silently. The fade needs a known length, which the silence
-        # cut hides, hence two passes.
+        # cut hides, hence two passes. -R dithers the same way every run, so that two builds of a voice
+        # are byte-identical.
         trimmed = os.path.join(tmp, "trimmed.wav")
-        subprocess.run(["sox", "-q", raw, "-r", "44100", trimmed, "gain", "-6",
+        subprocess.run(["sox", "-R", "-q", raw, "-r", "44100", trimmed, "gain", "-6",
                         "silence", "1", "0.005", "0.3%", "reverse", "silence", "1", "0.005", "0.3%",
                         "reverse"], check=True)
-        subprocess.run(["sox", "-q", trimmed, clean, "highpass", "90",
+        subprocess.run(["sox", "-R", "-q", trimmed, clean, "highpass", "90",
                         "compand", "0.01,0.15", "6:-70,-60,-20", "-9", "-90", "0.02", "gain", "-n", "-1",
                         "fade", "t", "0.01", "-0", "0.03", "pad", "0", "0.05"], check=True)
         partial = out + ".partial"

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <pugixml.hpp>
 
+#include "engine/base/compiler_warnings.h"
 #include "engine/platform/file_io.h"
 
 namespace engine::platform {
@@ -456,7 +457,10 @@ class Reader {
         }
         if (name == "true" || name == "false") {
             if (node.first_child()) {
+                // GCC 12 takes this join for an overlapping copy (see compiler_warnings.h).
+                COINKEEP_GCC12_RESTRICT_FALSE_POSITIVE_BEGIN
                 return fail(node, "<" + std::string(name) + "/> must be empty");
+                COINKEEP_GCC12_RESTRICT_FALSE_POSITIVE_END
             }
             out = PlistValue(name == "true");
             return true;
@@ -568,7 +572,10 @@ class Reader {
             }
             if (!pendingKey) {
                 if (std::string_view(child.name()) != "key") {
+                    // GCC 12 takes this join for an overlapping copy (see compiler_warnings.h).
+                    COINKEEP_GCC12_RESTRICT_FALSE_POSITIVE_BEGIN
                     return fail(child, "<" + std::string(child.name()) + "> in <dict> where a <key> belongs");
+                    COINKEEP_GCC12_RESTRICT_FALSE_POSITIVE_END
                 }
                 key.clear();
                 if (!textOf(child, key)) {

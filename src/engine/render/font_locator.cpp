@@ -68,10 +68,17 @@ FontFace FontLocator::locate(const std::string& name) {
             reportMissingAsset("font", name);
             size_t slash = name.find_last_of('/');
             std::string stem = name.substr(slash == std::string::npos ? 0 : slash + 1);
-            face = matchSystemFont(stem.substr(0, stem.find_last_of('.')));
+            bool coversLanguage = false;
+            face = matchSystemFont(stem.substr(0, stem.find_last_of('.')), coversLanguage);
         }
     } else {
-        face = matchSystemFont(name);
+        // Fontconfig answers with some font even when none covers the language; its texts would be
+        // drawn as nothing, so that font counts as missing (the font of the language is not installed).
+        bool coversLanguage = false;
+        face = matchSystemFont(name, coversLanguage);
+        if (!coversLanguage) {
+            reportMissingAsset("font", name + " for the language " + _language);
+        }
     }
     if (face.path.empty()) {
         log::write(log::Level::Error, "render", "no font found for " + name);
@@ -80,8 +87,8 @@ FontFace FontLocator::locate(const std::string& name) {
     return face;
 }
 
-FontFace FontLocator::matchSystemFont(const std::string& family) {
-    return findSystemFont(family, _language);
+FontFace FontLocator::matchSystemFont(const std::string& family, bool& coversLanguage) {
+    return findSystemFont(family, _language, coversLanguage);
 }
 
 }  // namespace engine::render

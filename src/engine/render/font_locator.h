@@ -29,13 +29,16 @@ class FontLocator {
     // The language system fonts must cover, as a fontconfig language tag; "zh-tw" by default.
     void setSystemFontLanguage(const std::string& language);
     // The face for `name`; an empty path when nothing matches. A font file name that is not found is
-    // reported as a missing font and then looked up as a family name.
+    // reported as a missing font and then looked up as a family name; a family whose match does not
+    // cover the system font language is reported as a missing font too.
     FontFace locate(const std::string& name);
     // Whether `name` names a font file rather than a family.
     static bool isFontFileName(const std::string& name);
 
   private:
-    FontFace matchSystemFont(const std::string& family);
+    // The installed font fontconfig matches to `family` for the system font language, and whether it
+    // covers that language.
+    FontFace matchSystemFont(const std::string& family, bool& coversLanguage);
 
     std::mutex _mutex;
     std::string _language = "zh-tw";

@@ -7,6 +7,7 @@
 #include "engine/action/composite_actions.h"
 #include "engine/action/instant_actions.h"
 #include "engine/action/transform_actions.h"
+#include "engine/base/compiler_warnings.h"
 #include "engine/base/log.h"
 #include "engine/nodes/label.h"
 #include "engine/nodes/liquid.h"
@@ -157,7 +158,10 @@ void Game::showTapNum() {
 
 void Game::showTapPoint(uint64_t value) {
     MedalManager::getInstance()->castleTapPoint(value);
+    // GCC 12 takes this join for an overlapping copy (see compiler_warnings.h).
+    COINKEEP_GCC12_RESTRICT_FALSE_POSITIVE_BEGIN
     const std::string text = "+" + Utils::formatNumber(value);
+    COINKEEP_GCC12_RESTRICT_FALSE_POSITIVE_END
     // One value at a time: a tap takes over the value still rising from the tap before, so quick
     // taps never stack outlined copies into a dark smear.
     auto* label = static_cast<engine::Label*>(getChildByTag(TAG_TAP_POINT));

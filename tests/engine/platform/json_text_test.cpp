@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "engine/base/compiler_warnings.h"
+
 namespace engine::platform {
 namespace {
 
@@ -24,6 +26,8 @@ std::string arrays(int depth) {
 }
 
 TEST(JsonText, NestingBeyondTheLimitIsRefusedBeforeParsing) {
+    // GCC 12 takes the join of the siblings row for an overlapping copy (see compiler_warnings.h).
+    COINKEEP_GCC12_RESTRICT_FALSE_POSITIVE_BEGIN
     const struct {
         const char* name;
         std::string text;
@@ -49,6 +53,7 @@ TEST(JsonText, NestingBeyondTheLimitIsRefusedBeforeParsing) {
         {"a small number", "[1e-999]", true},
         {"empty", "", false},
     };
+    COINKEEP_GCC12_RESTRICT_FALSE_POSITIVE_END
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         picojson::value out(picojson::value::object{{"kept", picojson::value(true)}});

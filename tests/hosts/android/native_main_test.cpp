@@ -44,6 +44,10 @@ PlistValue::Dict readSave(const std::string& dir) {
 // activity and SDL's dummy video driver: the whole game starts, frames run, a video finished on a Java
 // thread is delivered on the main thread, and the lifecycle saves and credits.
 TEST(NativeMain, RunsTheGameOnTheJniHostThroughItsLifecycle) {
+    if (!COINKEEP_ASSETS_BUILT) {
+        GTEST_SKIP() << "the asset build is off (COINKEEP_BUILD_ASSETS=OFF), and the main loop plays on the "
+                        "built assets";
+    }
     ASSERT_NE(android_test::javaEnv(), nullptr);
     android_test::StandIn standIn;
     standIn.takeCalls();

@@ -70,23 +70,21 @@ TEST(RecordTexts, TheShareTextIsCutAtTheLastWholeCharacter) {
         {"ascii past the limit", std::string(300, 'a'), 255},
         // 1 + 6 × 43 = 259 bytes: the 255th byte is the second of a character's three.
         {"ja, 255th byte inside a character",
-         "a" +
-             [&] {
-                 std::string s;
-                 for (int i = 0; i < 43; ++i)
-                     s += ja;
-                 return s;
-             }(),
+         [&] {
+             std::string s = "a";
+             for (int i = 0; i < 43; ++i)
+                 s += ja;
+             return s;
+         }(),
          253},
         // 2 + 12 × 22 = 266 bytes: the 255th byte is the first of a character's three.
         {"zh-tw, 255th byte starts a character",
-         "ab" +
-             [&] {
-                 std::string s;
-                 for (int i = 0; i < 22; ++i)
-                     s += zh;
-                 return s;
-             }(),
+         [&] {
+             std::string s = "ab";
+             for (int i = 0; i < 22; ++i)
+                 s += zh;
+             return s;
+         }(),
          254},
         // Four-byte characters: 64 × 4 = 256 bytes.
         {"four-byte characters",

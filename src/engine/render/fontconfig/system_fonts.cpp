@@ -12,8 +12,9 @@ extern "C" const char* __lsan_default_suppressions() {
 
 namespace engine::render {
 
-FontFace findSystemFont(const std::string& family, const std::string& language) {
+FontFace findSystemFont(const std::string& family, const std::string& language, bool& coversLanguage) {
     FontFace face;
+    coversLanguage = false;
     if (!FcInit()) {
         return face;
     }
@@ -39,6 +40,11 @@ FontFace findSystemFont(const std::string& family, const std::string& language) 
         face.path = reinterpret_cast<const char*>(file);
         if (FcPatternGetInteger(match, FC_INDEX, 0, &index) == FcResultMatch) {
             face.index = index;
+        }
+        FcLangSet* covered = nullptr;
+        if (FcPatternGetLangSet(match, FC_LANG, 0, &covered) == FcResultMatch && covered) {
+            coversLanguage = FcLangSetHasLang(covered, reinterpret_cast<const FcChar8*>(language.c_str())) !=
+                             FcLangDifferentLang;
         }
     }
     FcPatternDestroy(match);
