@@ -70,9 +70,11 @@ class BusyCastle {
         _director->runWithScene(scene);
         _director->step(0);
         _game = static_cast<Game*>(scene->getChildren().front());
-        // Two seconds to reach the steady state: the rain falling, the combo running.
-        for (int i = 0; i < 120; ++i) {
-            frame(false);
+        // Two seconds to reach the steady state: the rain falling, the combo running. The last of them
+        // is drawn, so that decoding and uploading the pictures is not part of the measure.
+        constexpr int WARM_UP_FRAMES = 120;
+        for (int i = 0; i < WARM_UP_FRAMES; ++i) {
+            frame(i + 1 == WARM_UP_FRAMES);
         }
     }
 

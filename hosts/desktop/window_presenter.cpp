@@ -11,6 +11,22 @@
 
 namespace desktop {
 
+namespace {
+
+// The layout of the window's texture. The picture is ARGB8888; SDL's software renderer scales it
+// smoothly straight into a window of the same layout, but into any other by way of two whole
+// temporary pictures a frame. A window of 32-bit RGB has the picture's layout with the alpha byte
+// unused, so the texture takes the window's.
+Uint32 pictureFormat(SDL_Window* window, SDL_Renderer* renderer) {
+    SDL_RendererInfo info{};
+    const bool software =
+        SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    return software && SDL_GetWindowPixelFormat(window) == SDL_PIXELFORMAT_RGB888 ? SDL_PIXELFORMAT_RGB888
+                                                                                  : SDL_PIXELFORMAT_ARGB8888;
+}
+
+}  // namespace
+
 std::unique_ptr<WindowPresenter> WindowPresenter::create(const std::string& title, int pictureWidth,
                                                          int pictureHeight, std::string& error) {
     if (pictureWidth <= 0 || pictureHeight <= 0) {
@@ -31,8 +47,8 @@ std::unique_ptr<WindowPresenter> WindowPresenter::create(const std::string& titl
     } else {
         engine::log::warning("window: no icon: %s", SDL_GetError());
     }
-    SDL_Texture* texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                             pictureWidth, pictureHeight);
+    SDL_Texture* texture = SDL_CreateTexture(renderer, pictureFormat(window, renderer),
+                                             SDL_TEXTUREACCESS_STREAMING, pictureWidth, pictureHeight);
     if (!texture) {
         error = std::string("cannot create the window's texture: ") + SDL_GetError();
         SDL_DestroyRenderer(renderer);

@@ -186,29 +186,31 @@ void DataManager::addSleepNum() {
     const int shieldsBefore = _useShieldNum;
     const int64_t arrivalBefore = _nextPrincessTime;
     const int64_t arrival = _nextPrincessTime;
+    // Nothing below changes what the areas earn a second, so the sum over the areas is taken once
+    // rather than at each of the thousands of visits.
+    const double rate = getAddNumAll();
     if (timeline::add(arrival, PRINCESS_STAY) >= time) {
         const int64_t away = timeline::between(time, lastSave);
         // The income is narrowed to single precision before it is counted, as it always was.
-        const float amount = static_cast<float>(getAddNumAll() * static_cast<double>(away));
+        const float amount = static_cast<float>(rate * static_cast<double>(away));
         engine::log::debug("addtime === %lld", static_cast<long long>(away));
         engine::log::debug("addnum == %f", static_cast<double>(amount));
         credit(coin::fromDouble(static_cast<double>(amount)));
     } else {
         if (lastSave > arrival) {
             engine::log::debug("princess true");
-            const uint64_t amount =
-                coin::multiply(coin::fromDouble(getAddNumAll()),
-                               static_cast<uint64_t>(timeline::between(lastSave, arrival)));
+            const uint64_t amount = coin::multiply(
+                coin::fromDouble(rate), static_cast<uint64_t>(timeline::between(lastSave, arrival)));
             take(amount, takenBack);
         } else {
             engine::log::debug("princess else");
-            credit(coin::multiply(coin::fromDouble(getAddNumAll()),
+            credit(coin::multiply(coin::fromDouble(rate),
                                   static_cast<uint64_t>(timeline::between(arrival, lastSave))));
         }
         int64_t visitEnd = timeline::add(arrival, PRINCESS_STAY);
         int visits = 0;
         do {
-            credit(coin::fromDouble(getAddNumAll() * 14400.0));
+            credit(coin::fromDouble(rate * 14400.0));
             if (_useShieldNum >= 1) {
                 --_useShieldNum;
             } else {

@@ -79,12 +79,24 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistName) {
         reportMissingAsset("file", archiveName);
         return false;
     }
-    RgbaImage image;
-    if (!decodeTextureArchive(files.getDataFromFile(archivePath), *_key, image, error)) {
+    // Only the header is checked now: the pixels are decrypted and unpacked when a frame of the sheet
+    // is first drawn, so that the sheets no screen has drawn yet cost neither time nor memory.
+    int width = 0;
+    int height = 0;
+    if (!readTextureArchiveSize(files.getDataFromFile(archivePath), *_key, width, height, error)) {
         sheetError(archiveName, error);
         return false;
     }
-    RefPtr<Texture> texture = Texture::createWithImage(std::move(image));
+    RefPtr<Texture> texture =
+        Texture::createDeferred(width, height, [archivePath, archiveName, key = *_key](RgbaImage& out) {
+            std::string decodeError;
+            if (!decodeTextureArchive(platform::FileService::getInstance().getDataFromFile(archivePath), key,
+                                      out, decodeError)) {
+                sheetError(archiveName, decodeError);
+                return false;
+            }
+            return true;
+        });
     std::vector<std::pair<std::string, RefPtr<SpriteFrame>>> loaded;
     for (const auto& [name, value] : frames->asDict()) {
         Rect rect(number(value, "x", -1), number(value, "y", -1), number(value, "w", -1),
@@ -103,7 +115,32 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistName) {
         _frames[name] = frame;
         names.push_back(name);
     }
+    _sheetTextures[plistName] = texture;
     return true;
+}
+
+size_t SpriteFrameCache::releaseUnusedSheets() {
+    size_t released = 0;
+    for (const auto& [plistName, texture] : _sheetTextures) {
+        if (!texture->hasPixels()) {
+            continue;
+        }
+        // In use unless the only holders of the texture are this list and the sheet's frames in the
+        // cache, each of them held by the cache alone.
+        unsigned holders = 1;
+        bool framesHeld = false;
+        for (const std::string& name : _sheets[plistName]) {
+            auto found = _frames.find(name);
+            if (found != _frames.end() && found->second->getTexture() == texture.get()) {
+                ++holders;
+                framesHeld = framesHeld || found->second->getReferenceCount() > 1;
+            }
+        }
+        if (!framesHeld && texture->getReferenceCount() == holders && texture->releasePixels()) {
+            ++released;
+        }
+    }
+    return released;
 }
 
 void SpriteFrameCache::addSpriteFrame(SpriteFrame* frame, const std::string& name) {
@@ -148,11 +185,13 @@ void SpriteFrameCache::removeSpriteFramesFromFile(const std::string& plistName) 
         }
     }
     _sheets.erase(sheet);
+    _sheetTextures.erase(plistName);
 }
 
 void SpriteFrameCache::removeSpriteFrames() {
     _frames.clear();
     _sheets.clear();
+    _sheetTextures.clear();
 }
 
 }  // namespace engine::render

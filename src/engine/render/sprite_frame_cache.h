@@ -29,7 +29,9 @@ class SpriteFrameCache {
     const std::optional<ArchiveKey>& getArchiveKey() const { return _key; }
 
     // Loads the sheet's frames; a sheet already loaded is not read again. A missing or unreadable
-    // sheet is reported (a missing file) and adds nothing; false then.
+    // sheet, or a texture archive whose header is refused, is reported (a missing file) and adds
+    // nothing; false then. The archive's pixels are decoded when one of its frames is first drawn;
+    // pixels that fail then are reported the same way and draw as transparent.
     bool addSpriteFramesWithFile(const std::string& plistName);
     // Adds one frame under `name`, replacing any frame of that name.
     void addSpriteFrame(SpriteFrame* frame, const std::string& name);
@@ -41,11 +43,15 @@ class SpriteFrameCache {
     void removeSpriteFramesFromFile(const std::string& plistName);
     void removeSpriteFrames();
     bool isSheetLoaded(const std::string& plistName) const { return _sheets.count(plistName) != 0; }
+    // Lets go of the decoded pixels of every sheet none of whose frames is held outside the cache
+    // (no sprite shows it): they are decoded again when next drawn. Answers how many sheets.
+    size_t releaseUnusedSheets();
 
   private:
     std::optional<ArchiveKey> _key;
     std::map<std::string, RefPtr<SpriteFrame>> _frames;
     std::map<std::string, std::vector<std::string>> _sheets;
+    std::map<std::string, RefPtr<Texture>> _sheetTextures;
 };
 
 }  // namespace engine::render

@@ -15,11 +15,52 @@ Texture* Texture::createWithImage(RgbaImage image) {
     return texture;
 }
 
+Texture* Texture::createDeferred(int width, int height, Decoder decode) {
+    if (width <= 0 || height <= 0 || !decode) {
+        return nullptr;
+    }
+    auto* texture = new Texture(width, height, std::move(decode));
+    texture->autorelease();
+    return texture;
+}
+
+const RgbaImage& Texture::getImage() const {
+    if (!_decoded) {
+        _decoded = true;
+        RgbaImage image;
+        if (!_decoder(image) || image.width != _width || image.height != _height ||
+            image.pixels.size() != static_cast<size_t>(_width) * static_cast<size_t>(_height) * 4) {
+            image.width = _width;
+            image.height = _height;
+            image.pixels.assign(static_cast<size_t>(_width) * static_cast<size_t>(_height) * 4, 0);
+        }
+        _image = std::move(image);
+    }
+    return _image;
+}
+
 void Texture::setImage(RgbaImage image) {
     _image = std::move(image);
+    _width = _image.width;
+    _height = _image.height;
+    _decoded = true;
+    _decoder = nullptr;
     _trim.reset();
     ++_generation;
     _rowBands.clear();
+}
+
+bool Texture::releasePixels() {
+    if (!_decoder || !_decoded) {
+        return false;
+    }
+    _image = RgbaImage();
+    _decoded = false;
+    ++_generation;
+    _rowBands.clear();
+    _backend.reset();
+    _backendOwner = nullptr;
+    return true;
 }
 
 bool Texture::isRegionOpaque(int x, int y, int width, int height) const {
@@ -29,6 +70,7 @@ bool Texture::isRegionOpaque(int x, int y, int width, int height) const {
 
 const std::vector<Texture::RowBand>& Texture::getRowBands(int x, int y, int width, int height) const {
     static const std::vector<RowBand> none;
+    getImage();
     if (width <= 0 || height <= 0 || x < 0 || y < 0 || x > _image.width - width ||
         y > _image.height - height || _image.width > 0xffff || _image.height > 0xffff) {
         return none;

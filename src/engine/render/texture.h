@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <unordered_map>
@@ -27,14 +28,28 @@ class Texture : public Ref {
     // An autoreleased texture holding `image`; null when the image is empty.
     static Texture* createWithImage(RgbaImage image);
 
-    int getPixelsWide() const { return _image.width; }
-    int getPixelsHigh() const { return _image.height; }
-    Size getContentSize() const {
-        return {static_cast<float>(_image.width), static_cast<float>(_image.height)};
-    }
-    const RgbaImage& getImage() const { return _image; }
-    // Replaces the pixels; backends upload again before the next draw.
+    // Makes the pixels of a deferred texture; false when it cannot (it reports why itself).
+    using Decoder = std::function<bool(RgbaImage& out)>;
+    // An autoreleased texture of `width` x `height` pixels whose pixels are made by `decode` when they
+    // are first read (a drawing, a hit test), not before: a sprite sheet that no screen draws costs
+    // no decoding and no memory. Pixels that cannot be made, or that come out another size, read as
+    // fully transparent ones. Null for an empty size or no decoder.
+    static Texture* createDeferred(int width, int height, Decoder decode);
+
+    int getPixelsWide() const { return _width; }
+    int getPixelsHigh() const { return _height; }
+    Size getContentSize() const { return {static_cast<float>(_width), static_cast<float>(_height)}; }
+    // The pixels; a deferred texture decodes them here the first time.
+    const RgbaImage& getImage() const;
+    // Replaces the pixels; backends upload again before the next draw. A deferred texture keeps these
+    // from then on.
     void setImage(RgbaImage image);
+    // Whether the pixels are in memory: always for a texture made from an image, after the first read
+    // (and until releasePixels) for a deferred one.
+    bool hasPixels() const { return _decoded; }
+    // Lets go of a deferred texture's pixels and of its backend copy, to be decoded again when they
+    // are next read; false (and nothing changes) for a texture made from an image or one not decoded.
+    bool releasePixels();
     // Set when the pixels are the drawn part of a larger, cropped picture (see PictureTrim): sprites of
     // the texture then show the full picture's size. Null for a whole picture.
     const PictureTrim* getPictureTrim() const { return _trim ? &*_trim : nullptr; }
@@ -72,9 +87,16 @@ class Texture : public Ref {
     void setBackendTexture(const void* owner, std::unique_ptr<BackendTexture> backend) const;
 
   private:
-    explicit Texture(RgbaImage image) : _image(std::move(image)) {}
+    explicit Texture(RgbaImage image)
+        : _image(std::move(image)), _width(_image.width), _height(_image.height) {}
+    Texture(int width, int height, Decoder decode)
+        : _width(width), _height(height), _decoder(std::move(decode)), _decoded(false) {}
 
-    RgbaImage _image;
+    mutable RgbaImage _image;
+    int _width = 0;
+    int _height = 0;
+    Decoder _decoder;
+    mutable bool _decoded = true;
     std::optional<PictureTrim> _trim;
     uint64_t _generation = 1;
     mutable std::unordered_map<uint64_t, std::vector<RowBand>> _rowBands;

@@ -101,8 +101,8 @@ std::vector<uint8_t> encodeTextureArchive(const RgbaImage& image, const ArchiveK
     return out;
 }
 
-bool decodeTextureArchive(std::span<const uint8_t> bytes, const ArchiveKey& key, RgbaImage& out,
-                          std::string& error) {
+bool readTextureArchiveSize(std::span<const uint8_t> bytes, const ArchiveKey& key, int& width, int& height,
+                            std::string& error) {
     if (!ensureSodium()) {
         error = "the cipher library could not be initialised";
         return false;
@@ -119,11 +119,11 @@ bool decodeTextureArchive(std::span<const uint8_t> bytes, const ArchiveKey& key,
         error = "texture archive has an unknown format version " + std::to_string(bytes[4]);
         return false;
     }
-    uint32_t width = getU32(bytes.data() + 8);
-    uint32_t height = getU32(bytes.data() + 12);
-    if (width == 0 || height == 0 || width > MAX_SIDE || height > MAX_SIDE) {
-        error = "texture archive has an unreasonable size " + std::to_string(width) + "x" +
-                std::to_string(height);
+    const uint32_t wide = getU32(bytes.data() + 8);
+    const uint32_t high = getU32(bytes.data() + 12);
+    if (wide == 0 || high == 0 || wide > MAX_SIDE || high > MAX_SIDE) {
+        error =
+            "texture archive has an unreasonable size " + std::to_string(wide) + "x" + std::to_string(high);
         return false;
     }
     unsigned char check[CHECK_SIZE];
@@ -132,6 +132,20 @@ bool decodeTextureArchive(std::span<const uint8_t> bytes, const ArchiveKey& key,
         error = "texture archive was made with a different archive key";
         return false;
     }
+    width = static_cast<int>(wide);
+    height = static_cast<int>(high);
+    return true;
+}
+
+bool decodeTextureArchive(std::span<const uint8_t> bytes, const ArchiveKey& key, RgbaImage& out,
+                          std::string& error) {
+    int sizeX = 0;
+    int sizeY = 0;
+    if (!readTextureArchiveSize(bytes, key, sizeX, sizeY, error)) {
+        return false;
+    }
+    const auto width = static_cast<uint32_t>(sizeX);
+    const auto height = static_cast<uint32_t>(sizeY);
 
     unsigned char cipherKey[crypto_aead_xchacha20poly1305_ietf_KEYBYTES];
     hashPersonal(cipherKey, sizeof cipherKey, key, "ck-texarc");

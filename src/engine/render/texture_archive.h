@@ -44,6 +44,12 @@ std::vector<uint8_t> encodeTextureArchive(const RgbaImage& image, const ArchiveK
 bool decodeTextureArchive(std::span<const uint8_t> bytes, const ArchiveKey& key, RgbaImage& out,
                           std::string& error);
 
+// Checks the archive's header (magic, version, size, key check) without decrypting its pixels and
+// gives its size in pixels; false, with a sentence in `error`, for anything decodeTextureArchive
+// would refuse before it opens the ciphertext.
+bool readTextureArchiveSize(std::span<const uint8_t> bytes, const ArchiveKey& key, int& width, int& height,
+                            std::string& error);
+
 // Parses "0x6b43a1f2,0x91d70c3e,..." (four numbers, decimal or 0x hex, comma separated).
 bool parseArchiveKey(std::string_view text, ArchiveKey& out);
 

@@ -20,6 +20,7 @@
 #include "engine/nodes/menu_item_toggle.h"
 #include "engine/nodes/sprite.h"
 #include "engine/platform/user_settings.h"
+#include "engine/render/sprite_frame_cache.h"
 #include "engine/render/texture_cache.h"
 #include "engine/scene/director.h"
 #include "engine/scene/scene.h"
@@ -422,8 +423,14 @@ bool Game::isAnimationOn() const {
 
 void Game::onEnterTransitionDidFinish() {
     engine::Layer::onEnterTransitionDidFinish();
-    scheduleOnce([](float) { engine::render::TextureCache::getInstance().removeUnusedTextures(); }, 0,
-                 "freeUnusedPictures");
+    // The pictures and the decoded sheets of the screens before (the opening, the shop, the records)
+    // are let go once the castle shows; a sheet is decoded again when a screen draws it next.
+    scheduleOnce(
+        [](float) {
+            engine::render::TextureCache::getInstance().removeUnusedTextures();
+            engine::render::SpriteFrameCache::getInstance().releaseUnusedSheets();
+        },
+        0, "freeUnusedPictures");
 }
 
 void Game::onExit() {

@@ -10,6 +10,18 @@
 namespace engine::render {
 namespace {
 
+// Runs `check` with the blends taking four pixels at a time and, where the processor can, eight.
+template <typename Check>
+void atEveryWidth(Check check) {
+    const bool eight = blendEightAtATime();
+    for (bool wide : {false, eight}) {
+        SCOPED_TRACE(wide ? "eight pixels at a time" : "four pixels at a time");
+        blendEightAtATime() = wide;
+        check();
+    }
+    blendEightAtATime() = eight;
+}
+
 // The blend matches SDL's own blitter for ARGB pixels with alpha to the bit: every alpha over a
 // spread of colours, the transparent and opaque shortcuts, rows whose length is no multiple of the
 // pixels done at a time, and strides wider than the rows.
@@ -46,19 +58,57 @@ TEST(PixelBlend, MatchesSdlsBlitterToTheBit) {
     SDL_FreeSurface(from);
     SDL_FreeSurface(to);
 
-    blendPixelsOver(source.data(), SOURCE_STRIDE, target.data(), TARGET_STRIDE, WIDTH, HEIGHT);
-    int wrong = 0;
-    for (int y = 0; y < HEIGHT; ++y) {
-        for (int x = 0; x < TARGET_STRIDE; ++x) {
-            size_t i = static_cast<size_t>(y) * TARGET_STRIDE + x;
-            if (target[i] != expected[i] && ++wrong <= 5) {
-                ADD_FAILURE() << "pixel " << x << "," << y << ": " << std::hex << target[i] << " instead of "
-                              << expected[i] << " (source "
-                              << source[static_cast<size_t>(y) * SOURCE_STRIDE + x] << ")";
+    const std::vector<uint32_t> background = target;
+    atEveryWidth([&] {
+        target = background;
+        blendPixelsOver(source.data(), SOURCE_STRIDE, target.data(), TARGET_STRIDE, WIDTH, HEIGHT);
+        int wrong = 0;
+        for (int y = 0; y < HEIGHT; ++y) {
+            for (int x = 0; x < TARGET_STRIDE; ++x) {
+                size_t i = static_cast<size_t>(y) * TARGET_STRIDE + x;
+                if (target[i] != expected[i] && ++wrong <= 5) {
+                    ADD_FAILURE() << "pixel " << x << "," << y << ": " << std::hex << target[i]
+                                  << " instead of " << expected[i] << " (source "
+                                  << source[static_cast<size_t>(y) * SOURCE_STRIDE + x] << ")";
+                }
             }
         }
+        EXPECT_EQ(wrong, 0);
+    });
+}
+
+// Blending with a tint gives what blending a copy tinted channel by channel (c * t / 255, rounded
+// down, as the renderer's tinted copies are made) gives, for fades, colour tints and full tints.
+TEST(PixelBlend, ATintedBlendEqualsTheBlendOfATintedCopy) {
+    constexpr int WIDTH = 37;
+    constexpr int HEIGHT = 9;
+    constexpr int STRIDE = WIDTH + 2;
+    std::mt19937 random(11);
+    std::vector<uint32_t> source(static_cast<size_t>(STRIDE) * HEIGHT);
+    std::vector<uint32_t> background(source.size());
+    for (size_t i = 0; i < source.size(); ++i) {
+        const uint32_t alpha = i % 4 == 0 ? 0 : (i % 4 == 1 ? 255 : random() & 0xff);
+        source[i] = (alpha << 24) | (random() & 0xffffff);
+        background[i] = random();
     }
-    EXPECT_EQ(wrong, 0);
+    for (uint32_t tint :
+         {0xff000000u, 0x00ffffffu, 0x55ffffffu, 0xffffffffu, 0xff80c040u, 0x01020304u, 0xfe7f01ffu}) {
+        std::vector<uint32_t> copy(source.size());
+        for (size_t i = 0; i < source.size(); ++i) {
+            uint32_t pixel = 0;
+            for (int shift = 0; shift < 32; shift += 8) {
+                pixel |= (((source[i] >> shift) & 0xff) * ((tint >> shift) & 0xff) / 255u) << shift;
+            }
+            copy[i] = pixel;
+        }
+        std::vector<uint32_t> expected = background;
+        blendPixelsOver(copy.data(), STRIDE, expected.data(), STRIDE, WIDTH, HEIGHT);
+        atEveryWidth([&] {
+            std::vector<uint32_t> target = background;
+            blendTintedPixelsOver(source.data(), STRIDE, target.data(), STRIDE, WIDTH, HEIGHT, tint);
+            EXPECT_EQ(target, expected) << std::hex << "tint " << tint;
+        });
+    }
 }
 
 }  // namespace

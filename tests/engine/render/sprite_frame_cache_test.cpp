@@ -149,6 +149,59 @@ TEST_F(SheetFixture, RemovingASheetForgetsOnlyItsFrames) {
     EXPECT_NE(cache().findSpriteFrame("left.png"), nullptr);
 }
 
+TEST_F(SheetFixture, ASheetIsDecodedOnlyWhenItsPixelsAreFirstRead) {
+    ASSERT_TRUE(cache().addSpriteFramesWithFile("sframe/tiny.plist"));
+    Texture* texture = cache().findSpriteFrame("left.png")->getTexture();
+    EXPECT_FALSE(texture->hasPixels());
+    EXPECT_EQ(texture->getPixelsWide(), 4);
+    EXPECT_EQ(texture->getPixelsHigh(), 2);
+    EXPECT_EQ(texture->getImage().pixels, sheetImage().pixels);
+    EXPECT_TRUE(texture->hasPixels());
+}
+
+TEST_F(SheetFixture, DamagedPixelsAreReportedWhenFirstDrawnAndShowNothing) {
+    // The header still reads (right magic, size and key), the ciphertext after it does not.
+    std::string archive = _dir + "/sframe/tiny.pvr.ccz";
+    std::vector<char> bytes(std::filesystem::file_size(archive));
+    std::ifstream(archive, std::ios::binary).read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    bytes[bytes.size() - 3] ^= 0x5a;
+    std::ofstream(archive, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+
+    ASSERT_TRUE(cache().addSpriteFramesWithFile("sframe/tiny.plist"));
+    EXPECT_EQ(getMissingAssetCount(), 0u);
+    const RgbaImage& image = cache().findSpriteFrame("right.png")->getTexture()->getImage();
+    EXPECT_EQ(getMissingAssetCount(), 1u);
+    ASSERT_EQ(image.pixels.size(), 4u * 2u * 4u);
+    for (size_t i = 3; i < image.pixels.size(); i += 4) {
+        EXPECT_EQ(image.pixels[i], 0) << "pixel " << i / 4 << " is transparent";
+    }
+}
+
+TEST_F(SheetFixture, OnlySheetsThatNoSpriteHoldsLetGoOfTheirPixels) {
+    writeSheet("sframe/other", KEY, frameEntry(2, 0, 2, 2, 0, 0, 2, 2));
+    ASSERT_TRUE(cache().addSpriteFramesWithFile("sframe/tiny.plist"));
+    RefPtr<SpriteFrame> shown = cache().findSpriteFrame("left.png");
+    RefPtr<Texture> tiny = shown->getTexture();
+    tiny->getImage();
+    ASSERT_TRUE(cache().addSpriteFramesWithFile("sframe/other.plist"));
+    // The second sheet has frames of the same names: it holds them now, and the first texture is held
+    // only through `shown` and `tiny`.
+    Texture* other = cache().findSpriteFrame("left.png")->getTexture();
+    other->getImage();
+    ReleasePool::drain();
+
+    EXPECT_EQ(cache().releaseUnusedSheets(), 1u);
+    EXPECT_TRUE(tiny->hasPixels()) << "a frame of it is still shown";
+    EXPECT_FALSE(other->hasPixels());
+    EXPECT_EQ(cache().releaseUnusedSheets(), 0u) << "nothing more to let go";
+
+    // Drawn again, the sheet is decoded again, to the same pixels.
+    EXPECT_EQ(other->getImage().pixels, sheetImage().pixels);
+    shown = nullptr;
+    tiny = nullptr;
+    EXPECT_EQ(cache().releaseUnusedSheets(), 2u);
+}
+
 TEST_F(SheetFixture, NoSheetLoadsBeforeTheKeyIsSet) {
     SpriteFrameCache fresh;
     EXPECT_FALSE(fresh.addSpriteFramesWithFile("sframe/tiny.plist"));

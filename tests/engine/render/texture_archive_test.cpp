@@ -95,7 +95,22 @@ TEST(TextureArchive, DamagedFilesAreRefused) {
         EXPECT_FALSE(decodeTextureArchive(c.bytes, KEY, out, error)) << c.what;
         EXPECT_NE(error.find(c.errorPart), std::string::npos) << c.what << ": " << error;
         EXPECT_TRUE(out.pixels.empty()) << c.what;
+        // The header alone tells only what lies before the ciphertext; the rest waits for the decode.
+        int width = 0;
+        int height = 0;
+        const bool headerDamage = std::string(c.errorPart) != "damaged";
+        EXPECT_EQ(readTextureArchiveSize(c.bytes, KEY, width, height, error), !headerDamage) << c.what;
     }
+    int width = 0;
+    int height = 0;
+    std::string error;
+    ASSERT_TRUE(readTextureArchiveSize(good, KEY, width, height, error)) << error;
+    EXPECT_EQ(width, 16);
+    EXPECT_EQ(height, 16);
+    ArchiveKey other = KEY;
+    other.parts[0] ^= 1;
+    EXPECT_FALSE(readTextureArchiveSize(good, other, width, height, error));
+    EXPECT_NE(error.find("different archive key"), std::string::npos) << error;
 }
 
 TEST(TextureArchive, EncodeRefusesInconsistentImages) {

@@ -6,6 +6,13 @@
 #include <emmintrin.h>
 #endif
 
+// Eight pixels at a time where the processor has AVX2, chosen when the program runs; the same
+// arithmetic as the four at a time below, lane for lane.
+#if defined(__x86_64__) && defined(__GNUC__)
+#define COINKEEP_BLEND_AVX2 1
+#include <immintrin.h>
+#endif
+
 namespace engine::render {
 
 namespace {
@@ -29,6 +36,15 @@ uint32_t blendPixel(uint32_t s, uint32_t t) {
     return out | (((a * 255 >> 8) + (ta * keep >> 8)) << 24);
 }
 
+// Each channel of `s` times the same channel of `tint` over 255, rounded down.
+uint32_t tintPixel(uint32_t s, uint32_t tint) {
+    uint32_t out = 0;
+    for (int shift = 0; shift < 32; shift += 8) {
+        out |= (((s >> shift) & 0xff) * ((tint >> shift) & 0xff) / 255u) << shift;
+    }
+    return out;
+}
+
 #if defined(__SSE2__)
 
 // Two pixels widened to 16 bits a channel, blended as blendPixel() does.
@@ -43,36 +59,61 @@ __m128i blendWide(__m128i s, __m128i t, __m128i alphaLanes) {
                          _mm_srli_epi16(_mm_mullo_epi16(t, keep), 8));
 }
 
-void blendRow(const uint32_t* source, uint32_t* target, int width) {
+// Four source pixels blended over the four target pixels at `target`.
+inline void blendFour(__m128i s, uint32_t* target) {
     const __m128i zero = _mm_setzero_si128();
     const __m128i full = _mm_set1_epi32(static_cast<int>(0xff000000u));
     // The alpha channel of each of two pixels widened to 16 bits a channel.
     const __m128i alphaLanes = _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0);
+    const __m128i sourceAlpha = _mm_and_si128(s, full);
+    const __m128i transparent = _mm_cmpeq_epi32(sourceAlpha, zero);
+    const __m128i opaque = _mm_cmpeq_epi32(sourceAlpha, full);
+    if (_mm_movemask_epi8(transparent) == 0xffff) {
+        return;
+    }
+    if (_mm_movemask_epi8(opaque) == 0xffff) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(target), s);
+        return;
+    }
+    const __m128i t = _mm_loadu_si128(reinterpret_cast<const __m128i*>(target));
+    const __m128i low = blendWide(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(t, zero), alphaLanes);
+    const __m128i high = blendWide(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(t, zero), alphaLanes);
+    __m128i out = _mm_packus_epi16(low, high);
+    out = _mm_or_si128(_mm_and_si128(opaque, s), _mm_andnot_si128(opaque, out));
+    out = _mm_or_si128(_mm_and_si128(transparent, t), _mm_andnot_si128(transparent, out));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(target), out);
+}
+
+void blendRow(const uint32_t* source, uint32_t* target, int width) {
     int i = 0;
     for (; i + 4 <= width; i += 4) {
-        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + i));
-        const __m128i sourceAlpha = _mm_and_si128(s, full);
-        const __m128i transparent = _mm_cmpeq_epi32(sourceAlpha, zero);
-        const __m128i opaque = _mm_cmpeq_epi32(sourceAlpha, full);
-        const int transparentMask = _mm_movemask_epi8(transparent);
-        if (transparentMask == 0xffff) {
-            continue;
-        }
-        const int opaqueMask = _mm_movemask_epi8(opaque);
-        if (opaqueMask == 0xffff) {
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(target + i), s);
-            continue;
-        }
-        const __m128i t = _mm_loadu_si128(reinterpret_cast<const __m128i*>(target + i));
-        const __m128i low = blendWide(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(t, zero), alphaLanes);
-        const __m128i high = blendWide(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(t, zero), alphaLanes);
-        __m128i out = _mm_packus_epi16(low, high);
-        out = _mm_or_si128(_mm_and_si128(opaque, s), _mm_andnot_si128(opaque, out));
-        out = _mm_or_si128(_mm_and_si128(transparent, t), _mm_andnot_si128(transparent, out));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(target + i), out);
+        blendFour(_mm_loadu_si128(reinterpret_cast<const __m128i*>(source + i)), target + i);
     }
     for (; i < width; ++i) {
         target[i] = blendPixel(source[i], target[i]);
+    }
+}
+
+// Two pixels widened to 16 bits a channel, each channel times the tint's over 255, rounded down:
+// x / 255 is (x + 1 + (x >> 8)) >> 8 for every product of two bytes.
+__m128i tintWide(__m128i s, __m128i tintLanes) {
+    const __m128i one = _mm_set1_epi16(1);
+    const __m128i product = _mm_mullo_epi16(s, tintLanes);
+    return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(product, one), _mm_srli_epi16(product, 8)), 8);
+}
+
+void blendRowTinted(const uint32_t* source, uint32_t* target, int width, uint32_t tint) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i tintLanes = _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(tint)), zero);
+    int i = 0;
+    for (; i + 4 <= width; i += 4) {
+        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + i));
+        const __m128i low = tintWide(_mm_unpacklo_epi8(s, zero), tintLanes);
+        const __m128i high = tintWide(_mm_unpackhi_epi8(s, zero), tintLanes);
+        blendFour(_mm_packus_epi16(low, high), target + i);
+    }
+    for (; i < width; ++i) {
+        target[i] = blendPixel(tintPixel(source[i], tint), target[i]);
     }
 }
 
@@ -84,17 +125,97 @@ void blendRow(const uint32_t* source, uint32_t* target, int width) {
     }
 }
 
+void blendRowTinted(const uint32_t* source, uint32_t* target, int width, uint32_t tint) {
+    for (int i = 0; i < width; ++i) {
+        target[i] = blendPixel(tintPixel(source[i], tint), target[i]);
+    }
+}
+
 #endif
 
-}  // namespace
+#if defined(COINKEEP_BLEND_AVX2)
 
-void blendPixelsOver(const uint32_t* source, size_t sourceStride, uint32_t* target, size_t targetStride,
-                     int width, int height) {
+__attribute__((target("avx2"), always_inline)) inline __m256i blendWide8(__m256i s, __m256i t,
+                                                                         __m256i alphaLanes) {
+    const __m256i all = _mm256_set1_epi16(0xff);
+    __m256i alpha =
+        _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(s, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
+    __m256i weight =
+        _mm256_or_si256(_mm256_andnot_si256(alphaLanes, alpha), _mm256_and_si256(alphaLanes, all));
+    __m256i keep = _mm256_xor_si256(alpha, all);
+    return _mm256_add_epi16(_mm256_srli_epi16(_mm256_mullo_epi16(s, weight), 8),
+                            _mm256_srli_epi16(_mm256_mullo_epi16(t, keep), 8));
+}
+
+// Eight source pixels blended over the eight target pixels at `target`. Unpacking and packing work
+// within each half of the register, so the pixels come back in their order.
+__attribute__((target("avx2"), always_inline)) inline void blendEight(__m256i s, uint32_t* target) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i full = _mm256_set1_epi32(static_cast<int>(0xff000000u));
+    const __m256i alphaLanes = _mm256_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0, -1, 0, 0, 0, -1, 0, 0, 0);
+    const __m256i sourceAlpha = _mm256_and_si256(s, full);
+    const __m256i transparent = _mm256_cmpeq_epi32(sourceAlpha, zero);
+    const __m256i opaque = _mm256_cmpeq_epi32(sourceAlpha, full);
+    if (_mm256_movemask_epi8(transparent) == -1) {
+        return;
+    }
+    auto* at = reinterpret_cast<__m256i*>(target);
+    if (_mm256_movemask_epi8(opaque) == -1) {
+        _mm256_storeu_si256(at, s);
+        return;
+    }
+    const __m256i t = _mm256_loadu_si256(at);
+    const __m256i low = blendWide8(_mm256_unpacklo_epi8(s, zero), _mm256_unpacklo_epi8(t, zero), alphaLanes);
+    const __m256i high = blendWide8(_mm256_unpackhi_epi8(s, zero), _mm256_unpackhi_epi8(t, zero), alphaLanes);
+    __m256i out = _mm256_packus_epi16(low, high);
+    out = _mm256_or_si256(_mm256_and_si256(opaque, s), _mm256_andnot_si256(opaque, out));
+    out = _mm256_or_si256(_mm256_and_si256(transparent, t), _mm256_andnot_si256(transparent, out));
+    _mm256_storeu_si256(at, out);
+}
+
+__attribute__((target("avx2"))) void blendRowAvx2(const uint32_t* source, uint32_t* target, int width) {
+    int i = 0;
+    for (; i + 8 <= width; i += 8) {
+        blendEight(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(source + i)), target + i);
+    }
+    blendRow(source + i, target + i, width - i);
+}
+
+__attribute__((target("avx2"), always_inline)) inline __m256i tintWide8(__m256i wide, __m256i tintLanes) {
+    const __m256i product = _mm256_mullo_epi16(wide, tintLanes);
+    return _mm256_srli_epi16(
+        _mm256_add_epi16(_mm256_add_epi16(product, _mm256_set1_epi16(1)), _mm256_srli_epi16(product, 8)), 8);
+}
+
+__attribute__((target("avx2"))) void blendRowTintedAvx2(const uint32_t* source, uint32_t* target, int width,
+                                                        uint32_t tint) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i tintLanes = _mm256_unpacklo_epi8(_mm256_set1_epi32(static_cast<int>(tint)), zero);
+    int i = 0;
+    for (; i + 8 <= width; i += 8) {
+        const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(source + i));
+        blendEight(_mm256_packus_epi16(tintWide8(_mm256_unpacklo_epi8(s, zero), tintLanes),
+                                       tintWide8(_mm256_unpackhi_epi8(s, zero), tintLanes)),
+                   target + i);
+    }
+    blendRowTinted(source + i, target + i, width - i, tint);
+}
+
+bool hasAvx2() {
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+}
+
+#endif
+
+// Rows of a picture and of the output lie a stride apart, too far for the processor to guess them
+// from a short row: the rows a little ahead are asked for while each row is blended by `blendOne`.
+template <typename BlendOne>
+void blendRows(const uint32_t* source, size_t sourceStride, uint32_t* target, size_t targetStride, int width,
+               int height, BlendOne blendOne) {
     if (width <= 0) {
         return;
     }
-    // Rows of a picture and of the output lie a stride apart, too far for the processor to guess them
-    // from a short row: the rows a little ahead are asked for while this one is blended.
     constexpr int AHEAD = 4;
     const size_t rowBytes = static_cast<size_t>(width) * 4;
     for (int row = 0; row < height; ++row) {
@@ -106,8 +227,46 @@ void blendPixelsOver(const uint32_t* source, size_t sourceStride, uint32_t* targ
                 __builtin_prefetch(nextTarget + std::min(offset, rowBytes - 1), 1);
             }
         }
-        blendRow(source + row * sourceStride, target + row * targetStride, width);
+        blendOne(source + row * sourceStride, target + row * targetStride);
     }
+}
+
+}  // namespace
+
+bool& blendEightAtATime() {
+#if defined(COINKEEP_BLEND_AVX2)
+    static bool enabled = hasAvx2();
+#else
+    static bool enabled = false;
+#endif
+    return enabled;
+}
+
+void blendPixelsOver(const uint32_t* source, size_t sourceStride, uint32_t* target, size_t targetStride,
+                     int width, int height) {
+#if defined(COINKEEP_BLEND_AVX2)
+    if (blendEightAtATime()) {
+        blendRows(source, sourceStride, target, targetStride, width, height,
+                  [width](const uint32_t* from, uint32_t* to) { blendRowAvx2(from, to, width); });
+        return;
+    }
+#endif
+    blendRows(source, sourceStride, target, targetStride, width, height,
+              [width](const uint32_t* from, uint32_t* to) { blendRow(from, to, width); });
+}
+
+void blendTintedPixelsOver(const uint32_t* source, size_t sourceStride, uint32_t* target, size_t targetStride,
+                           int width, int height, uint32_t tint) {
+#if defined(COINKEEP_BLEND_AVX2)
+    if (blendEightAtATime()) {
+        blendRows(
+            source, sourceStride, target, targetStride, width, height,
+            [width, tint](const uint32_t* from, uint32_t* to) { blendRowTintedAvx2(from, to, width, tint); });
+        return;
+    }
+#endif
+    blendRows(source, sourceStride, target, targetStride, width, height,
+              [width, tint](const uint32_t* from, uint32_t* to) { blendRowTinted(from, to, width, tint); });
 }
 
 }  // namespace engine::render

@@ -349,6 +349,39 @@ SDL_Texture* SdlRenderer::textureFor(const Texture& texture) {
     return backend ? backend->get() : nullptr;
 }
 
+bool SdlRenderer::uploadConverted(SDL_Texture* uploaded, const RgbaImage& image) {
+    const int pitch = image.width * 4;
+    // A streaming texture is converted into in place; a static one a strip of rows at a time. Either
+    // way no second copy of a whole sheet is held while it is uploaded.
+    int access = 0;
+    void* locked = nullptr;
+    int lockedPitch = 0;
+    if (SDL_QueryTexture(uploaded, nullptr, &access, nullptr, nullptr) == 0 &&
+        access == SDL_TEXTUREACCESS_STREAMING &&
+        SDL_LockTexture(uploaded, nullptr, &locked, &lockedPitch) == 0) {
+        const int converted =
+            SDL_ConvertPixels(image.width, image.height, SDL_PIXELFORMAT_RGBA32, image.pixels.data(), pitch,
+                              SDL_PIXELFORMAT_ARGB8888, locked, lockedPitch);
+        SDL_UnlockTexture(uploaded);
+        return converted == 0;
+    }
+    constexpr int STRIP_ROWS = 64;
+    std::vector<uint8_t> strip(static_cast<size_t>(pitch) * std::min(STRIP_ROWS, image.height));
+    for (int top = 0; top < image.height; top += STRIP_ROWS) {
+        const int rows = std::min(STRIP_ROWS, image.height - top);
+        if (SDL_ConvertPixels(image.width, rows, SDL_PIXELFORMAT_RGBA32,
+                              image.pixels.data() + static_cast<size_t>(top) * pitch, pitch,
+                              SDL_PIXELFORMAT_ARGB8888, strip.data(), pitch) != 0) {
+            return false;
+        }
+        const SDL_Rect part{0, top, image.width, rows};
+        if (SDL_UpdateTexture(uploaded, &part, strip.data(), pitch) != 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
 SdlBackendTexture* SdlRenderer::backendFor(const Texture& texture) {
     auto* backend = static_cast<SdlBackendTexture*>(texture.getBackendTexture(this));
     if (backend && backend->belongsTo(_alive)) {
@@ -365,15 +398,11 @@ SdlBackendTexture* SdlRenderer::backendFor(const Texture& texture) {
         log::write(log::Level::Error, "render", std::string("cannot create a texture: ") + SDL_GetError());
         return nullptr;
     }
-    std::vector<uint8_t> converted(image.pixels.size());
-    const int pitch = image.width * 4;
-    if (SDL_ConvertPixels(image.width, image.height, SDL_PIXELFORMAT_RGBA32, image.pixels.data(), pitch,
-                          SDL_PIXELFORMAT_ARGB8888, converted.data(), pitch) != 0) {
+    if (!uploadConverted(uploaded, image)) {
         log::write(log::Level::Error, "render", std::string("cannot convert a texture: ") + SDL_GetError());
         SDL_DestroyTexture(uploaded);
         return nullptr;
     }
-    SDL_UpdateTexture(uploaded, nullptr, converted.data(), pitch);
     auto owned = std::make_unique<SdlBackendTexture>(uploaded, _alive);
     backend = owned.get();
     texture.setBackendTexture(this, std::move(owned));
@@ -479,15 +508,25 @@ void SdlRenderer::drawStraight(const Texture& texture, SdlBackendTexture& backen
     const int height = static_cast<int>(dst.h);
     const bool tinted = tint.r != 255 || tint.g != 255 || tint.b != 255 || tint.a != 255;
     const bool scaled = width != src.w || height != src.h;
+    // A tinted picture at its own size blended over the headless output takes its tint as it is blended,
+    // every band of it (an opaque pixel tinted to full alpha is copied by the blend): a fading picture,
+    // whose tint changes every frame, then costs no new copy a frame. Where that cannot be done the
+    // band falls back on a tinted copy.
+    const bool tintWhileBlending = isHeadless() && tinted && !scaled && mode == SDL_BLENDMODE_BLEND &&
+                                   src.w * src.h >= MIN_DERIVED_COPY_PIXELS;
     const SdlDerivedCopy* copy = nullptr;
-    if (isHeadless() && ((tinted && src.w * src.h >= MIN_DERIVED_COPY_PIXELS) || (scaled && !tinted))) {
+    auto useCopy = [&] {
         copy = backend.derivedCopy(texture, src, tint, width, height, _renderer);
-    }
-    if (copy) {
-        from = copy->texture;
-        fromRect = {0, 0, width, height};
-        to.w = static_cast<float>(width);
-        to.h = static_cast<float>(height);
+        if (copy) {
+            from = copy->texture;
+            fromRect = {0, 0, width, height};
+            to.w = static_cast<float>(width);
+            to.h = static_cast<float>(height);
+        }
+    };
+    if (!tintWhileBlending && isHeadless() &&
+        ((tinted && src.w * src.h >= MIN_DERIVED_COPY_PIXELS) || (scaled && !tinted))) {
+        useCopy();
     }
     const std::vector<Texture::RowBand>& bands = texture.getRowBands(src.x, src.y, src.w, src.h);
     // A picture drawn at its own size on whole pixels is drawn band by band: its empty rows and the
@@ -496,8 +535,25 @@ void SdlRenderer::drawStraight(const Texture& texture, SdlBackendTexture& backen
     const bool onWholePixels = !scaled && std::fabs(dst.w - static_cast<float>(src.w)) < 1e-3f &&
                                std::fabs(dst.h - static_cast<float>(src.h)) < 1e-3f &&
                                dst.x == std::round(dst.x) && dst.y == std::round(dst.y);
-    auto draw = [&](SDL_BlendMode blend, const SDL_Rect& part, const SDL_FRect& where) {
-        if (blend == SDL_BLENDMODE_BLEND && (copy || !tinted) && blendOverOutput(from, part, where)) {
+    auto draw = [&](SDL_BlendMode blend, SDL_Rect part, SDL_FRect where) {
+        if (tintWhileBlending && !copy) {
+            if (blendOverOutput(from, part, where, tint)) {
+                return;
+            }
+            const SDL_Rect whole = fromRect;
+            const bool wholePicture =
+                part.x == whole.x && part.y == whole.y && part.w == whole.w && part.h == whole.h;
+            useCopy();
+            if (copy) {
+                part.x += fromRect.x - whole.x;
+                part.y += fromRect.y - whole.y;
+                if (wholePicture) {
+                    where = to;
+                }
+            }
+        }
+        if (blend == SDL_BLENDMODE_BLEND && (copy || !tinted) &&
+            blendOverOutput(from, part, where, NO_TINT)) {
             return;
         }
         if (copy) {
@@ -525,7 +581,8 @@ void SdlRenderer::drawStraight(const Texture& texture, SdlBackendTexture& backen
     }
 }
 
-bool SdlRenderer::blendOverOutput(SDL_Texture* from, const SDL_Rect& part, const SDL_FRect& where) {
+bool SdlRenderer::blendOverOutput(SDL_Texture* from, const SDL_Rect& part, const SDL_FRect& where,
+                                  const Color4B& tint) {
     // The software renderer's copy at the same size: the destination's fractions dropped, the source
     // kept inside its texture, then both cut to the clip rectangle and the output.
     SDL_Rect to{static_cast<int>(where.x), static_cast<int>(where.y), static_cast<int>(where.w),
@@ -563,8 +620,15 @@ bool SdlRenderer::blendOverOutput(SDL_Texture* from, const SDL_Rect& part, const
                          (part.x + shown.x - to.x);
     auto* target = static_cast<uint32_t*>(_surface->pixels) +
                    static_cast<size_t>(shown.y) * (_surface->pitch / 4) + shown.x;
-    blendPixelsOver(source, static_cast<size_t>(pitch / 4), target, static_cast<size_t>(_surface->pitch / 4),
-                    shown.w, shown.h);
+    const auto sourceStride = static_cast<size_t>(pitch / 4);
+    const auto targetStride = static_cast<size_t>(_surface->pitch / 4);
+    if (tint.r == 255 && tint.g == 255 && tint.b == 255 && tint.a == 255) {
+        blendPixelsOver(source, sourceStride, target, targetStride, shown.w, shown.h);
+    } else {
+        const uint32_t argb =
+            (uint32_t{tint.a} << 24) | (uint32_t{tint.r} << 16) | (uint32_t{tint.g} << 8) | tint.b;
+        blendTintedPixelsOver(source, sourceStride, target, targetStride, shown.w, shown.h, argb);
+    }
     SDL_UnlockTexture(from);
     return true;
 }

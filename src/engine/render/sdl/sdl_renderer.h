@@ -84,13 +84,16 @@ class SdlRenderer : public Renderer {
     bool isOutside(float minX, float minY, float maxX, float maxY) const;
     bool isOutside(const AffineTransform& toPixels, const Rect& local) const;
     SdlBackendTexture* backendFor(const Texture& texture);
+    // Fills `uploaded` (of the image's size) with the image's pixels in the output's layout.
+    static bool uploadConverted(SDL_Texture* uploaded, const RgbaImage& image);
     // An upright, unmirrored copy of `src` over `dst` (output pixels).
     void drawStraight(const Texture& texture, SdlBackendTexture& backend, const SDL_Rect& src,
                       const SDL_FRect& dst, const Color4B& tint);
-    // Blends the pixels `part` of `from` (a streaming texture, untinted) over the output at `where`
-    // (output pixels, the size of `part`) as SDL's copy would, but several pixels at a time; false
-    // when it cannot, and nothing was drawn.
-    bool blendOverOutput(SDL_Texture* from, const SDL_Rect& part, const SDL_FRect& where);
+    // Blends the pixels `part` of `from` (a streaming texture), multiplied by `tint`, over the output at
+    // `where` (output pixels, the size of `part`) as SDL's copy of a copy tinted that way would, but
+    // several pixels at a time; false when it cannot, and nothing was drawn.
+    bool blendOverOutput(SDL_Texture* from, const SDL_Rect& part, const SDL_FRect& where,
+                         const Color4B& tint);
     // Draws the converted triangles in `_vertices` (covering the given pixel box) by way of the scratch
     // picture; false when it cannot, and nothing was drawn.
     bool drawTrianglesThroughScratch(SdlBackendTexture& backend, float minX, float minY, float maxX,
