@@ -128,6 +128,27 @@ describe("the page plays one save", () => {
     assert.equal(await coins(page), before + 3);
   });
 
+  test("two fingers on the castle pay one tap, and the castle answers the next one", async () => {
+    const before = await coins(page);
+    const at = await designToPage(page, CASTLE.x, CASTLE.y);
+    const cdp = await browser.context.newCDPSession(page);
+    const finger = (id, dx) => ({x: at.x + dx, y: at.y, id});
+    const frames = async () => page.evaluate(() => window.coinkeep.framesRun());
+    await cdp.send("Input.dispatchTouchEvent", {type: "touchStart", touchPoints: [finger(1, 0)]});
+    await waitFrames(page, (await frames()) + 2);
+    await cdp.send("Input.dispatchTouchEvent", {type: "touchStart", touchPoints: [finger(1, 0), finger(2, 12)]});
+    await waitFrames(page, (await frames()) + 2);
+    await cdp.send("Input.dispatchTouchEvent", {type: "touchEnd", touchPoints: [finger(1, 0)]});
+    await waitFrames(page, (await frames()) + 2);
+    await cdp.send("Input.dispatchTouchEvent", {type: "touchEnd", touchPoints: []});
+    await waitFrames(page, (await frames()) + 12);
+    await cdp.detach();
+    // The castle follows one finger at a time, as on the phone: the second is not a tap of its own.
+    assert.equal(await coins(page), before + 1);
+    await tapAt(page, CASTLE.x, CASTLE.y);
+    assert.equal(await coins(page), before + 2);
+  });
+
   test("hiding the page saves, and the save reaches IndexedDB", async () => {
     const playing = await coins(page);
     await setHidden(page, true);
