@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: formatting, the licences (reuse lint), the full test suite
-# (with the checks of the metainfo, the desktop entry and the manual page), the unit tests again under
-# AddressSanitizer and UndefinedBehaviorSanitizer, the browser page in headless Chromium, and a short
-# fuzzing run.
+# (with the checks of the metainfo, the desktop entry and the manual page), each test program again in
+# shuffled order, the browser page in headless Chromium, the unit tests again under AddressSanitizer
+# and UndefinedBehaviorSanitizer, and a short fuzzing run.
 set -euo pipefail
 cd "$(dirname "$0")"
 source tools/deps.sh
@@ -23,6 +23,9 @@ echo "== build and test"
 cmake --preset default -DBUILD_TESTING=ON
 cmake --build --preset default -j "$jobs"
 ctest --preset default -j "$jobs"
+
+echo "== test programs in shuffled order"
+COINKEEP_SHUFFLE_JOBS="$jobs" tools/shuffled_tests.sh build
 
 echo "== the browser page in headless Chromium"
 tools/web/test_page.sh

@@ -1,9 +1,9 @@
 #include "characters/devil.h"
 
 #include "characters/flight_route.h"
-#include "state/coin_math.h"
 #include "state/data_manager.h"
 #include "state/tutorial_state.h"
+#include "state/visitor_rules.h"
 
 namespace {
 
@@ -35,11 +35,11 @@ Visitor::TapOutcome Devil::chooseTapOutcome() const {
             {"random_win01_a.png", "random_win01_b.png"},
             "cut_win.png",
             false,
-            atLeastMinimum(coin::multiply(INCOME_SECONDS, getIncome()))};
+            visitor_rules::devilReward(_services.data->getAddNumAll())};
 }
 
 uint64_t Devil::getLoss() const {
-    return atLeastMinimum(coin::multiply(INCOME_SECONDS, getIncome()));
+    return visitor_rules::devilTakeOnField(_services.data->getAddNumAll());
 }
 
 void Devil::countTap() {

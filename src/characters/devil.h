@@ -9,12 +9,11 @@ class Devil : public Visitor {
     static constexpr int LEGS = 7;
     // The tutorial's devil flies the first legs and then stays.
     static constexpr int TUTORIAL_LEGS = 4;
-    static constexpr uint64_t INCOME_SECONDS = 10;
 
     // Null when its pictures are missing.
     static Devil* create(const FieldServices& services = FieldServices::game());
 
-    // 10 s of income; 100 when that is 0.
+    // 10 s of income; 100 when that is 0 (visitor_rules::devilTakeOnField).
     uint64_t getLoss() const override;
 
   protected:

@@ -4,9 +4,9 @@
 #include "engine/action/composite_actions.h"
 #include "engine/action/instant_actions.h"
 #include "engine/action/transform_actions.h"
-#include "state/coin_math.h"
 #include "state/data_manager.h"
 #include "state/tutorial_state.h"
+#include "state/visitor_rules.h"
 
 namespace {
 
@@ -62,19 +62,17 @@ Visitor::TapOutcome Princess::chooseTapOutcome() const {
                 {"random_luc02_a.png", "random_luc02_b.png"},
                 "cut_boo.png",
                 false,
-                atLeastMinimum(coin::multiply(ANGRY_REWARD_SECONDS, getIncome()))};
+                visitor_rules::princessReward(_services.data->getAddNumAll(), true)};
     }
     return {"lvup01.mp3",
             {"random_luc01_a.png", "random_luc01_b.png"},
             "cut_tha.png",
             false,
-            atLeastMinimum(coin::multiply(REWARD_SECONDS, getIncome()))};
+            visitor_rules::princessReward(_services.data->getAddNumAll(), false)};
 }
 
 uint64_t Princess::getLoss() const {
-    // 30 % in whole numbers, exact for any balance.
-    const uint64_t coins = _services.data->getCoinNum();
-    return atLeastMinimum(coins / 10 * 3 + coins % 10 * 3 / 10);
+    return visitor_rules::princessTakeOnField(_services.data->getCoinNum());
 }
 
 bool Princess::isVisitOpen() const {
@@ -90,6 +88,5 @@ void Princess::countTap() {
 }
 
 void Princess::stepTimer() {
-    DataManager& data = *_services.data;
-    data.setNextPrincessTime(data.getClock().now() + RETURN_SECONDS);
+    _services.data->resetNextPrincessTime();
 }

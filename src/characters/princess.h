@@ -10,15 +10,10 @@
 // coins. Either way she comes again three hours later.
 class Princess : public Visitor {
   public:
-    // Her next visit after a tap or a robbery, in seconds from then.
-    static constexpr int RETURN_SECONDS = 10800;
-    static constexpr uint64_t REWARD_SECONDS = 100;
-    static constexpr uint64_t ANGRY_REWARD_SECONDS = 1;
-
     // Null when her pictures are missing.
     static Princess* create(const FieldServices& services = FieldServices::game());
 
-    // 30 % of the coins, truncated; 100 when that is 0.
+    // 30 % of the coins, truncated; 100 when that is 0 (visitor_rules::princessTakeOnField).
     uint64_t getLoss() const override;
     // Her visit is over once the player state has moved her schedule on without her: crediting the
     // time away plays a visit that ended meanwhile through, theft included. The tutorial's visit

@@ -1,5 +1,7 @@
 #include "characters/visitor.h"
 
+#include <algorithm>
+
 #include "characters/frame_animation.h"
 #include "characters/tap_listener.h"
 #include "engine/action/animate.h"
@@ -15,7 +17,6 @@
 #include "engine/scene/layer_color.h"
 #include "services/audio_manager.h"
 #include "services/translate_manager.h"
-#include "state/coin_math.h"
 #include "state/data_manager.h"
 #include "state/utils.h"
 
@@ -158,7 +159,9 @@ void Visitor::robbingCoin() {
     if (!isVisitOpen()) {
         return;
     }
-    const uint64_t loss = getLoss();
+    // What is asked may be more than the player holds: the cut-in names, and the settlement takes, only
+    // what can be taken, so the text and the stolen total agree.
+    const uint64_t loss = std::min(getLoss(), _services.data->getCoinNum());
     if (!getParent()) {
         // Nowhere to show the cut-in: the loss is taken all the same.
         settleRobbery(nullptr, loss);
@@ -234,12 +237,7 @@ void Visitor::settleRobbery(engine::Node* cutIn, uint64_t loss) {
         return;
     }
     DataManager& data = *_services.data;
-    data.subCoinNum(loss);
-    data.setRobbingCoin(coin::add(data.getRobbingCoin(), loss));
+    data.robCoinNum(loss);
     stepTimer();
     data.save();
-}
-
-uint64_t Visitor::getIncome() const {
-    return coin::fromDouble(_services.data->getAddNumAll());
 }

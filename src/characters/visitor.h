@@ -24,8 +24,6 @@ class Visitor : public engine::Sprite {
     // The layer that dims the screen and blocks its touches under a cut-in.
     static constexpr int TAG_DIM = 198;
     static constexpr uint8_t DIM_OPACITY = 90;
-    // The reward and the loss never fall below this.
-    static constexpr uint64_t MINIMUM_AMOUNT = 100;
     // The cut-in label's text keys.
     static constexpr const char* TAP_TEXT_KEYS[2] = {"money", "get"};
     static constexpr const char* ROBBERY_TEXT_KEYS[2] = {"money2", "rob"};
@@ -99,10 +97,6 @@ class Visitor : public engine::Sprite {
     virtual void countTap() = 0;
     // The visitor's timer, stepped after a tap and after a robbery.
     virtual void stepTimer() = 0;
-
-    // Income in whole coins per second.
-    uint64_t getIncome() const;
-    static uint64_t atLeastMinimum(uint64_t amount) { return amount == 0 ? MINIMUM_AMOUNT : amount; }
 
     FieldServices _services;
 

@@ -2,63 +2,11 @@
 #include <cstdio>
 
 #include "engine/base/log.h"
+#include "state/balance.h"
 #include "state/coin_math.h"
+#include "state/coin_rules.h"
 #include "state/data_manager.h"
 #include "state/utils.h"
-
-const uint64_t DataManager::ONE_TAP_COINS[CASTLE_LEVEL_COUNT] = {1, 10, 100, 1000, 100000, 1000000, 10000000};
-const float DataManager::CASTLE_UNLOCK_BONUS[CASTLE_LEVEL_COUNT] = {1.0f, 1.1f, 1.2f, 1.5f, 2.0f, 2.5f, 3.0f};
-const uint32_t DataManager::CASTLE_UNLOCK_TAP_NUMS[CASTLE_LEVEL_COUNT] = {0, 0, 500, 1000, 2000, 3000, 4000};
-const uint64_t DataManager::CASTLE_UNLOCK_COIN_NUMS[CASTLE_LEVEL_COUNT] = {
-    0, 5000, 500000, 50000000, 5000000000, 500000000000, 50000000000000};
-// The first entry is the single-precision 0.1 widened, as the income of area 0 has always been computed.
-const double DataManager::AREA_MIN[AREA_COUNT] = {
-    static_cast<double>(0.1f), 0.5, 2, 5, 20, 50, 200, 999, 9999, 99999, 999999, 9999999};
-const uint64_t DataManager::SUMMON_COIN_NUMS[AREA_COUNT] = {
-    15, 100, 400, 2500, 12000, 55000, 450000, 3500000, 440000000, 6660000000, 99900000000, 1000000000000};
-const uint64_t DataManager::UNLOCK_COINS[AREA_COUNT * ITEM_COUNT] = {
-    150,
-    15000,
-    100000000,  //
-    1000,
-    100000,
-    500000000,  //
-    4000,
-    400000,
-    1000000000,  //
-    25000,
-    2500000,
-    10000000000,  //
-    120000,
-    12000000,
-    100000000000,  //
-    550000,
-    55000000,
-    300000000000,  //
-    4500000,
-    450000000,
-    1000000000000,  //
-    35000000,
-    3500000000,
-    3000000000000,  //
-    4400000000,
-    440000000000,
-    10000000000000,  //
-    66600000000,
-    3330000000000,
-    30000000000000,  //
-    999000000000,
-    45000000000000,
-    300000000000000,  //
-    10000000000000,
-    500000000000000,
-    5000000000000000,
-};
-const uint32_t DataManager::SHOP_ITEM_UNLOCK_NUMS[AREA_COUNT * ITEM_COUNT] = {
-    1, 20, 100, 1, 20, 100, 1, 20, 100, 1, 20, 100, 1, 20, 100, 1, 20, 100,
-    1, 20, 100, 1, 20, 90,  1, 20, 75,  1, 20, 55,  1, 20, 55,  1, 20, 55,
-};
-const uint64_t DataManager::MAGNIFICATIONS[ITEM_COUNT] = {2, 5, 100};
 
 namespace {
 
@@ -66,16 +14,99 @@ namespace {
 constexpr double SUMMON_GROWTH = static_cast<double>(1.16f);
 
 bool validArea(int area) {
-    return area >= 0 && area < DataManager::AREA_COUNT;
+    return area >= 0 && area < balance::AREA_COUNT;
 }
 bool validItem(int item) {
-    return item >= 0 && item < DataManager::ITEM_COUNT;
+    return item >= 0 && item < balance::ITEM_COUNT;
 }
 bool validLevel(int level) {
-    return level >= 0 && level < DataManager::CASTLE_LEVEL_COUNT;
+    return level >= 0 && level < balance::CASTLE_LEVEL_COUNT;
 }
 
 }  // namespace
+
+namespace balance {
+
+bool isItemBought(int32_t digits, int item) {
+    if (!validItem(item)) {
+        return false;
+    }
+    // The item is character 2 - item of the digits written as "%03d"; for three digits or fewer that is
+    // simply the item's decimal digit.
+    if (digits >= 0 && digits <= 999) {
+        return digits / (item == 0 ? 1 : item == 1 ? 10 : 100) % 10 != 0;
+    }
+    char text[16];
+    std::snprintf(text, sizeof text, "%03d", digits);
+    return text[2 - item] != '0';
+}
+
+int32_t itemDigit(int item) {
+    return item == 0 ? 1 : item == 1 ? 10 : item == 2 ? 100 : 0;
+}
+
+uint64_t oneTapCoins(int castleLevel, Boosts boosts) {
+    if (!validLevel(castleLevel)) {
+        return 0;
+    }
+    uint64_t coins = ONE_TAP_COINS[castleLevel];
+    if (boosts.fever) {
+        coins = coin::multiply(coins, 5);
+    }
+    if (boosts.shareFever) {
+        coins = coin::multiply(coins, 3);
+    }
+    return coins;
+}
+
+double areaIncome(int area, int32_t monsters, int32_t itemDigits, int castleLevel, Boosts boosts) {
+    if (!validArea(area) || !validLevel(castleLevel)) {
+        return 0.0;
+    }
+    double rate = AREA_MIN[area] * monsters;
+    if (isItemBought(itemDigits, 0)) {
+        rate = rate + rate;
+    }
+    if (isItemBought(itemDigits, 1)) {
+        rate = rate * 5;
+    }
+    if (isItemBought(itemDigits, 2)) {
+        rate = rate * 100;
+    }
+    if (boosts.fever) {
+        rate = rate * 5;
+    }
+    if (boosts.shareFever) {
+        rate = rate * 3;
+    }
+    return rate * static_cast<double>(CASTLE_UNLOCK_BONUS[castleLevel]);
+}
+
+uint64_t summonPrice(int area, int32_t monsters) {
+    if (!validArea(area)) {
+        return 0;
+    }
+    return coin::fromDouble(std::pow(SUMMON_GROWTH, monsters) * static_cast<double>(SUMMON_COIN_NUMS[area]));
+}
+
+bool canPay(uint64_t coins, uint64_t price) {
+    return coins >= price;
+}
+
+bool unlocksShopItem(int area, int32_t monsters) {
+    if (!validArea(area)) {
+        return false;
+    }
+    for (int item = 0; item < ITEM_COUNT; ++item) {
+        if (monsters >= 0 &&
+            static_cast<uint32_t>(monsters) == SHOP_ITEM_UNLOCK_NUMS[area * ITEM_COUNT + item]) {
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace balance
 
 uint32_t DataManager::getCastleUnlockTapNum(int level) const {
     return validLevel(level) ? CASTLE_UNLOCK_TAP_NUMS[level] : 0;
@@ -94,70 +125,37 @@ uint32_t DataManager::shopItemUnlockNum(int area, int item) const {
 }
 
 bool DataManager::isOpenedItem(int area, int item) const {
-    if (!validArea(area) || !validItem(item)) {
-        return false;
-    }
-    // The item is character 2 - item of the digits written as "%03d"; for three digits or fewer that is
-    // simply the item's decimal digit.
-    const int32_t digits = _areaUnLock[area];
-    if (digits >= 0 && digits <= 999) {
-        return digits / (item == 0 ? 1 : item == 1 ? 10 : 100) % 10 != 0;
-    }
-    char text[16];
-    std::snprintf(text, sizeof text, "%03d", digits);
-    return text[2 - item] != '0';
+    return validArea(area) && balance::isItemBought(_areaUnLock[area], item);
+}
+
+balance::Boosts DataManager::boosts() const {
+    return {getFeverFlg(), getSnsFeverFlg()};
 }
 
 uint64_t DataManager::getOneTapCoin() const {
-    uint64_t coins = ONE_TAP_COINS[_castleLv];
-    if (getFeverFlg()) {
-        coins = coin::multiply(coins, 5);
-    }
-    if (getSnsFeverFlg()) {
-        coins = coin::multiply(coins, 3);
-    }
-    return coins;
+    return balance::oneTapCoins(_castleLv, boosts());
 }
 
 double DataManager::getAddNum(int area) const {
     if (!validArea(area)) {
         return 0.0;
     }
-    double rate = AREA_MIN[area] * _areaNum[area];
-    if (isOpenedItem(area, 0)) {
-        rate = rate + rate;
-    }
-    if (isOpenedItem(area, 1)) {
-        rate = rate * 5;
-    }
-    if (isOpenedItem(area, 2)) {
-        rate = rate * 100;
-    }
-    if (getFeverFlg()) {
-        rate = rate * 5;
-    }
-    if (getSnsFeverFlg()) {
-        rate = rate * 3;
-    }
-    return rate * static_cast<double>(CASTLE_UNLOCK_BONUS[_castleLv]);
+    return balance::areaIncome(area, _areaNum[area], _areaUnLock[area], _castleLv, boosts());
 }
 
 double DataManager::getAddNumAll() const {
+    const balance::Boosts running = boosts();
     double rate = 0.0;
     for (int area = 0; area < AREA_COUNT; ++area) {
         if (_areaNum[area] != 0) {
-            rate += getAddNum(area);
+            rate += balance::areaIncome(area, _areaNum[area], _areaUnLock[area], _castleLv, running);
         }
     }
     return rate;
 }
 
 uint64_t DataManager::getSummonAreaCoinNum(int area) const {
-    if (!validArea(area)) {
-        return 0;
-    }
-    return coin::fromDouble(std::pow(SUMMON_GROWTH, _areaNum[area]) *
-                            static_cast<double>(SUMMON_COIN_NUMS[area]));
+    return validArea(area) ? balance::summonPrice(area, _areaNum[area]) : 0;
 }
 
 int DataManager::getOpenedAreaNum() const {
@@ -215,6 +213,22 @@ void DataManager::subCoinNum(uint64_t amount) {
     engine::log::debug("===subcoin %llu, %llu", static_cast<unsigned long long>(amount),
                        static_cast<unsigned long long>(_coinNum));
     _coinNum = coin::subtract(_coinNum, amount);
+}
+
+uint64_t DataManager::robCoinNum(uint64_t amount) {
+    const uint64_t before = _coinNum;
+    subCoinNum(amount);
+    const uint64_t taken = before - _coinNum;
+    _robbingCoin = coin::add(_robbingCoin, taken);
+    return taken;
+}
+
+double DataManager::addFrameIncome(double fraction, double seconds) {
+    const coin_rules::FrameIncome income = coin_rules::accrueIncome(fraction, getAddNumAll(), seconds);
+    if (income.coins > 0) {
+        addCoinNum(income.coins);
+    }
+    return income.fraction;
 }
 
 std::string DataManager::getFormatCoinNum() const {

@@ -1,3 +1,5 @@
+#include "state/clock_rules.h"
+
 #include <algorithm>
 
 #include "engine/base/log.h"
@@ -5,23 +7,70 @@
 #include "state/data_manager.h"
 #include "state/time_math.h"
 #include "state/utils.h"
+#include "state/visitor_rules.h"
 
-namespace {
+namespace clock_rules {
 
-constexpr int64_t FEVER_LENGTH = 60;
-constexpr int64_t SHARE_COOLDOWN = 600;
-constexpr int64_t PRINCESS_STAY = 14400;
-constexpr int64_t PRINCESS_ANGER = 7200;
-constexpr int64_t PRINCESS_PERIOD = 25200;
-constexpr int64_t OWL_PAUSE = 2400;
-constexpr int64_t INTERSTITIAL_PAUSE = 60;
-constexpr int REWARD_STOCK_LIMIT = 9;
-// Princess visits while the app was away that are played through one by one, at most.
-constexpr int MAX_PLAYED_VISITS = 4096;
+bool boostRuns(int64_t start, int64_t now) {
+    return now < timeline::add(start, FEVER_LENGTH);
+}
+
+int64_t boostTimeLeft(int64_t start, int64_t now) {
+    return timeline::between(timeline::add(start, FEVER_LENGTH), now);
+}
+
+bool shareAllowed(int64_t lastShare, int64_t now) {
+    return timeline::add(lastShare, SHARE_COOLDOWN) < now;
+}
+
+int64_t shareWait(int64_t lastShare, int64_t now) {
+    return timeline::between(timeline::add(lastShare, SHARE_COOLDOWN), now);
+}
+
+bool princessVisiting(int64_t arrival, int64_t now) {
+    return arrival < now && now < timeline::add(arrival, PRINCESS_STAY);
+}
+
+bool princessAngry(int64_t arrival, int64_t now) {
+    return timeline::add(arrival, PRINCESS_ANGER) < now;
+}
+
+int64_t princessLeaves(int64_t arrival) {
+    return timeline::add(arrival, PRINCESS_STAY);
+}
+
+int64_t nextPrincessArrival(int64_t now) {
+    return timeline::add(now, PRINCESS_PAUSE);
+}
+
+bool owlDue(int64_t owlTime, int64_t princessArrival, int64_t now) {
+    return !princessVisiting(princessArrival, now) && owlTime < now;
+}
 
 int addToStock(int stock) {
     return stock >= REWARD_STOCK_LIMIT - 1 ? REWARD_STOCK_LIMIT : stock + 1;
 }
+
+bool loginBonusDue(int64_t lastDate, int64_t today) {
+    return lastDate < today;
+}
+
+int nextLoginBonusNum(int position) {
+    return position > 4 ? 0 : position + 1;
+}
+
+bool movieGivesShield(uint32_t draw) {
+    return draw % 4 != 0;
+}
+
+}  // namespace clock_rules
+
+using namespace clock_rules;
+
+namespace {
+
+// Princess visits while the app was away that are played through one by one, at most.
+constexpr int MAX_PLAYED_VISITS = 4096;
 
 }  // namespace
 
@@ -35,11 +84,11 @@ bool DataManager::startFeverTime() {
 }
 
 bool DataManager::getFeverFlg() const {
-    return now() < timeline::add(_feverStartTime, FEVER_LENGTH);
+    return boostRuns(_feverStartTime, now());
 }
 
 int64_t DataManager::getFeverTimeLeft() const {
-    return timeline::between(timeline::add(_feverStartTime, FEVER_LENGTH), now());
+    return boostTimeLeft(_feverStartTime, now());
 }
 
 void DataManager::startSnsFever() {
@@ -47,19 +96,19 @@ void DataManager::startSnsFever() {
 }
 
 bool DataManager::getSnsFeverFlg() const {
-    return now() < timeline::add(_snsFeverTime, FEVER_LENGTH);
+    return boostRuns(_snsFeverTime, now());
 }
 
 int64_t DataManager::getSnsFeverTimeLeft() const {
-    return timeline::between(timeline::add(_snsFeverTime, FEVER_LENGTH), now());
+    return boostTimeLeft(_snsFeverTime, now());
 }
 
 bool DataManager::getSendSnsFlg() const {
-    return timeline::add(_snsFeverTime, SHARE_COOLDOWN) < now();
+    return shareAllowed(_snsFeverTime, now());
 }
 
 std::string DataManager::getNextSnsTime() const {
-    return Utils::intToMS(timeline::between(timeline::add(_snsFeverTime, SHARE_COOLDOWN), now()));
+    return Utils::intToMS(shareWait(_snsFeverTime, now()));
 }
 
 bool DataManager::startShield() {
@@ -82,19 +131,15 @@ void DataManager::useShield() {
 }
 
 bool DataManager::getPrincessFlg() const {
-    if (_devilFlg) {
-        return false;
-    }
-    const int64_t time = now();
-    return _nextPrincessTime < time && time < timeline::add(_nextPrincessTime, PRINCESS_STAY);
+    return !_devilFlg && princessVisiting(_nextPrincessTime, now());
 }
 
 bool DataManager::angryPrincess() const {
-    return timeline::add(_nextPrincessTime, PRINCESS_ANGER) < now();
+    return princessAngry(_nextPrincessTime, now());
 }
 
 int64_t DataManager::getRemovePrincessTime() const {
-    return timeline::add(_nextPrincessTime, PRINCESS_STAY);
+    return princessLeaves(_nextPrincessTime);
 }
 
 void DataManager::setNextPrincessTime(int64_t time) {
@@ -102,15 +147,12 @@ void DataManager::setNextPrincessTime(int64_t time) {
     _nextPrincessTime = time;
 }
 
+void DataManager::resetNextPrincessTime() {
+    setNextPrincessTime(nextPrincessArrival(now()));
+}
+
 bool DataManager::getOwlFlg() const {
-    if (_devilFlg) {
-        return false;
-    }
-    const int64_t time = now();
-    if (_nextPrincessTime < time && time < timeline::add(_nextPrincessTime, PRINCESS_STAY)) {
-        return false;
-    }
-    return _nextOwlTime < time;
+    return !_devilFlg && owlDue(_nextOwlTime, _nextPrincessTime, now());
 }
 
 void DataManager::resetOwlFlg() {
@@ -133,18 +175,18 @@ bool DataManager::getAdmobFlg() {
 }
 
 bool DataManager::loginBonus() const {
-    return _lastLoginBonusDate < today();
+    return loginBonusDue(_lastLoginBonusDate, today());
 }
 
 void DataManager::receivedLoginBonus() {
     _shieldNum = addToStock(_shieldNum);
     _lastLoginBonusDate = today();
-    _loginBonusNum = _loginBonusNum > 4 ? 0 : _loginBonusNum + 1;
+    _loginBonusNum = nextLoginBonusNum(_loginBonusNum);
 }
 
 void DataManager::receivedMovieBonus() {
     engine::log::debug("received bonus");
-    if (_random->next() % 4 != 0) {
+    if (movieGivesShield(_random->next())) {
         _rewardShildFlg = true;
         _shieldNum = addToStock(_shieldNum);
     } else {
@@ -214,7 +256,7 @@ void DataManager::addSleepNum() {
             if (_useShieldNum >= 1) {
                 --_useShieldNum;
             } else {
-                const uint64_t stolen = coin::fromDouble(static_cast<double>(_coinNum) * 0.3);
+                const uint64_t stolen = visitor_rules::princessTakeWhileAway(_coinNum);
                 take(stolen, thefts);
                 _robbingCoin = coin::add(_robbingCoin, stolen);
                 engine::log::debug("hime minus = %llu", static_cast<unsigned long long>(stolen));

@@ -20,6 +20,7 @@
 #include "engine/base/log.h"
 #include "engine/base/missing_assets.h"
 #include "engine/base/service.h"
+#include "state/clock_rules.h"
 #include "state/coin_math.h"
 #include "state/time_math.h"
 #include "state/utils.h"
@@ -118,8 +119,7 @@ DataManager::DataManager(Environment environment, std::optional<PlistValue> cont
       _host(environment.host),
       _texts(environment.texts),
       _readAsset(std::move(environment.readAsset)),
-      _givenSave(std::move(contents)),
-      _nameDict(PlistValue::Dict()) {
+      _givenSave(std::move(contents)) {
     if (!_clock) {
         _ownClock = std::make_unique<engine::SystemClock>();
         _clock = _ownClock.get();
@@ -204,9 +204,11 @@ std::optional<uint64_t> DataManager::stoull(std::string_view text, size_t* end, 
 }
 
 void DataManager::load() {
+    static_cast<PlayerState&>(*this) = PlayerState();
+    _brokenSaveFile = false;
+    _newestBackupTime = -1;
     const std::string path = getSaveFilePath();
     PlistValue root{PlistValue::Dict()};
-    _brokenSaveFile = false;
     if (_givenSave) {
         root = *_givenSave;
     } else if (fileExists(path)) {
@@ -222,19 +224,16 @@ void DataManager::load() {
         }
     }
     // A save that is gone or broken while good backups exist is a lost save, not a new game.
-    _restoredBackupTime = 0;
     if (!_givenSave && (!fileExists(path) || _brokenSaveFile)) {
         restoreFromBackup(root);
     }
 
     const int64_t loadTime = now();
-    _nextAdmobTime = timeline::add(loadTime, 60);
+    _nextAdmobTime = timeline::add(loadTime, clock_rules::INTERSTITIAL_PAUSE);
     _startGameDate = today();
-    _nextPrincessTime = timeline::add(loadTime, 10800);
-    _nextOwlTime = timeline::add(loadTime, 2400);
+    _nextPrincessTime = clock_rules::nextPrincessArrival(loadTime);
+    _nextOwlTime = timeline::add(loadTime, clock_rules::OWL_PAUSE);
     _lastLoginBonusDate = today();
-    _openMedals.fill(false);
-    _showStoryDate.fill(0);
 
     if (!root.asDict().empty()) {
         readFields(root.asDict());

@@ -15,6 +15,8 @@
 #include "engine/platform/file_io.h"
 #include "engine/platform/plist.h"
 #include "engine/platform/settings_store.h"
+#include "state/balance.h"
+#include "state/player_state.h"
 #include "state/state_host.h"
 #include "state/tap_comment.h"
 #include "state/text_source.h"
@@ -25,8 +27,9 @@
 // construct their own with the dependencies they choose.
 //
 // Times are Unix seconds and dates local yyyymmdd, both held in 64 bits so that nothing stops in 2038;
-// coin counts stop at coin::LIMIT instead of wrapping.
-class DataManager {
+// coin counts stop at coin::LIMIT instead of wrapping. The fields are a PlayerState, made afresh at
+// every load.
+class DataManager : private PlayerState {
   public:
     // Reads an asset by its name ("plist/name_ja.plist"); an empty result means it is missing.
     using AssetReader = std::function<std::string(const std::string& name)>;
@@ -45,11 +48,11 @@ class DataManager {
         AssetReader readAsset;
     };
 
-    static constexpr int AREA_COUNT = 12;
-    static constexpr int ITEM_COUNT = 3;
-    static constexpr int CASTLE_LEVEL_COUNT = 7;
-    static constexpr int MEDAL_COUNT = 27;
-    static constexpr int STORY_COUNT = 17;
+    static constexpr int AREA_COUNT = PlayerState::AREA_COUNT;
+    static constexpr int ITEM_COUNT = PlayerState::ITEM_COUNT;
+    static constexpr int CASTLE_LEVEL_COUNT = balance::CASTLE_LEVEL_COUNT;
+    static constexpr int MEDAL_COUNT = PlayerState::MEDAL_COUNT;
+    static constexpr int STORY_COUNT = PlayerState::STORY_COUNT;
     // Tutorial states from this one on mean the tutorial is over; saving and notifications start there.
     static constexpr int TUTORIAL_FINISHED = 36;
     static constexpr int LANGUAGE_CHINESE = 1;
@@ -68,15 +71,16 @@ class DataManager {
     // treated as absent.
     static constexpr int64_t LATEST_TIME = 253402300799;
 
-    static const uint64_t ONE_TAP_COINS[CASTLE_LEVEL_COUNT];
-    static const float CASTLE_UNLOCK_BONUS[CASTLE_LEVEL_COUNT];
-    static const uint32_t CASTLE_UNLOCK_TAP_NUMS[CASTLE_LEVEL_COUNT];
-    static const uint64_t CASTLE_UNLOCK_COIN_NUMS[CASTLE_LEVEL_COUNT];
-    static const double AREA_MIN[AREA_COUNT];
-    static const uint64_t SUMMON_COIN_NUMS[AREA_COUNT];
-    static const uint64_t UNLOCK_COINS[AREA_COUNT * ITEM_COUNT];
-    static const uint32_t SHOP_ITEM_UNLOCK_NUMS[AREA_COUNT * ITEM_COUNT];
-    static const uint64_t MAGNIFICATIONS[ITEM_COUNT];
+    // The balance tables (balance.h).
+    static constexpr const auto& ONE_TAP_COINS = balance::ONE_TAP_COINS;
+    static constexpr const auto& CASTLE_UNLOCK_BONUS = balance::CASTLE_UNLOCK_BONUS;
+    static constexpr const auto& CASTLE_UNLOCK_TAP_NUMS = balance::CASTLE_UNLOCK_TAP_NUMS;
+    static constexpr const auto& CASTLE_UNLOCK_COIN_NUMS = balance::CASTLE_UNLOCK_COIN_NUMS;
+    static constexpr const auto& AREA_MIN = balance::AREA_MIN;
+    static constexpr const auto& SUMMON_COIN_NUMS = balance::SUMMON_COIN_NUMS;
+    static constexpr const auto& UNLOCK_COINS = balance::UNLOCK_COINS;
+    static constexpr const auto& SHOP_ITEM_UNLOCK_NUMS = balance::SHOP_ITEM_UNLOCK_NUMS;
+    static constexpr const auto& MAGNIFICATIONS = balance::MAGNIFICATIONS;
 
     // Sets the fields to their defaults and loads the save file of `environment.writablePath`.
     explicit DataManager(Environment environment);
@@ -98,8 +102,10 @@ class DataManager {
     // made with: reset it too. For tests.
     static void resetInstance();
 
-    // Reads the save file into the fields; the constructor runs it. An unreadable file counts as no
-    // file, and is kept aside as BROKEN_SAVE_FILE_NAME before the first new save replaces it.
+    // Reads the save file into a fresh state, as a new process would: nothing of the state before
+    // survives (a running fever, the flags, a pending report). The constructor runs it. An unreadable
+    // file counts as no file, and is kept aside as BROKEN_SAVE_FILE_NAME before the first new save
+    // replaces it.
     void load();
     // Writes the whole state to the save file through a temporary file and a rename, so the file is
     // always the old or the new state, whole. Does nothing while the tutorial runs.
@@ -217,6 +223,28 @@ class DataManager {
     void addCoinNum(uint64_t amount);
     // Takes coins from the balance, never below 0; the totals are not touched.
     void subCoinNum(uint64_t amount);
+    // A visitor's robbery: takes `amount` from the balance, never below 0, and counts the coins it
+    // took (not more) as stolen. Answers the coins taken.
+    uint64_t robCoinNum(uint64_t amount);
+    // One frame of income: `seconds` at the current income added to the `fraction` of a coin carried
+    // from the frames before, the whole coins credited. Answers the fraction to carry into the next.
+    double addFrameIncome(double fraction, double seconds);
+
+    // Purchases. Each pays its price when the coins reach it (a balance equal to the price is enough)
+    // and answers whether it did; coins short of the price change nothing.
+    // Castle taps still to make before castle `level` can be built; 0 once they are made.
+    uint64_t getMissingCastleTapNum(int level) const;
+    // Builds the next castle level at the price of castle `castle`, the one the player asked for.
+    bool buyCastle(int castle);
+    struct AreaSummon {
+        bool paid = false;
+        // The area's count reached the threshold of one of its shop items.
+        bool unlocksShopItem = false;
+    };
+    // Releases (the first) or summons the next monster of the area at its current price.
+    AreaSummon summonAreaMonster(int area);
+    // Summons shop item `item` of the area for good at `price`, the price shown when its window opened.
+    bool summonItem(int area, int item, uint64_t price);
 
     std::string getFormatCoinNum() const;
     std::string getFormatTotalCoinNum() const;
@@ -260,6 +288,9 @@ class DataManager {
     int64_t getRemovePrincessTime() const;
     // Reschedules the notifications for an arrival at `time`, then stores it.
     void setNextPrincessTime(int64_t time);
+    // Sets the next arrival three hours from now, as a visit that ended on screen (tapped or robbed)
+    // does.
+    void resetNextPrincessTime();
 
     // The owl is due once its time has passed, unless the devil or a princess visit is on.
     bool getOwlFlg() const;
@@ -283,17 +314,7 @@ class DataManager {
     void addSleepNum();
 
     // What one run of addSleepNum did, counted as it credits and takes.
-    struct OfflineReport {
-        int64_t awaySeconds = 0;
-        // Coins the time away added to the balance, thefts apart: the credits that reached it (less than
-        // the income once it is full) less the income taken back when the last save fell inside a visit.
-        uint64_t earnedCoins = 0;
-        // Coins the princess stole (the rise of the coins robbed).
-        uint64_t stolenCoins = 0;
-        // Princess visits that ended while away, and how many of them a shield held off.
-        int princessVisits = 0;
-        int shieldsUsed = 0;
-    };
+    using OfflineReport = PlayerState::OfflineReport;
     // The report of the last addSleepNum worth telling, once: the call clears it. A run is worth
     // telling when the princess took coins or a shield held her off, however short the time away,
     // and otherwise when it credited anything over at least OFFLINE_REPORT_MIN_AWAY seconds, a real
@@ -345,6 +366,8 @@ class DataManager {
 
   private:
     int64_t now() const { return _clock->now(); }
+    // The fevers running now.
+    balance::Boosts boosts() const;
     std::string text(const std::string& key) const;
     // Entry `index` of the name dictionary's array `key`, and entry `inner` of that when it is not
     // NO_INNER; null (reported as missing) when there is none.
@@ -377,49 +400,6 @@ class DataManager {
     bool _brokenSaveFile = false;
     std::string _saveError;
 
-    uint64_t _coinNum = 0;
-    uint64_t _totalCoinNum = 0;
-    uint64_t _maxCoinNum = 0;
-    uint64_t _castleCoinNum = 0;
-    uint64_t _robbingCoin = 0;
-    uint64_t _totalTapNum = 0;
-    std::array<int32_t, AREA_COUNT> _areaNum{};
-    std::array<int32_t, AREA_COUNT> _areaUnLock{};
-    int32_t _startNum = 0;
-    int32_t _tap50Num = 0;
-    int32_t _tap100Num = 0;
-    int32_t _tap200Num = 0;
-    bool _counterStopMedal = false;
-    bool _counterStopMedal2 = false;
-    std::array<bool, MEDAL_COUNT> _openMedals{};
-    std::array<int64_t, STORY_COUNT> _showStoryDate{};
-    int32_t _languageType = 0;
-    int64_t _lastSaveTime = 0;
-    int32_t _loginBonusNum = 0;
-    int64_t _lastLoginBonusDate = 0;
-    int64_t _nextPrincessTime = 0;
-    int64_t _nextOwlTime = 0;
-    int32_t _devilNum = 0;
-    int32_t _princessNum = 0;
-    int32_t _feverPoint = 0;
-    int64_t _startGameDate = 0;
-    int32_t _castleLv = 0;
-    int32_t _useShieldNum = 0;
-    int32_t _shieldNum = 0;
-    int64_t _snsFeverTime = 0;
-    int32_t _tutorialState = 0;
-    int32_t _reviewVersion = 1;
-    int32_t _reviewNo = 0;
-    int32_t _popupVersion = 0;
-
-    int64_t _nextAdmobTime = 0;
-    int64_t _feverStartTime = 0;
-    bool _devilFlg = false;
-    bool _rewardShildFlg = false;
-    bool _rewardFeverFlg = false;
-    engine::platform::PlistValue _nameDict;
-    std::optional<OfflineReport> _offlineReport;
-    int64_t _restoredBackupTime = 0;
     // The time of the newest backup on disk, read once at the first save (-1 until then), so that a
     // save that is not due a backup touches no other file.
     int64_t _newestBackupTime = -1;

@@ -4,7 +4,6 @@
 #include <cstdint>
 #include "engine/base/service.h"
 
-#include "engine/base/log.h"
 #include "state/data_manager.h"
 
 namespace {
@@ -90,6 +89,5 @@ void MedalManager::itemFullOpenedNum() {
 
 void MedalManager::medalNum() {
     const int earned = _data.getClearMedalNum();
-    engine::log::debug("medal num !!!!!!!!!!!!!!!!!!!!! %d", earned);
     chain(earned, {{5, 20}, {10, 21}, {15, 22}, {20, 23}, {24, 24}});
 }

@@ -1,4 +1,19 @@
+#include "state/medals.h"
+
 #include "state/data_manager.h"
+
+namespace medals {
+
+const char* heroTitleKey(int earned) {
+    return earned >= 25   ? "heroTitle6"
+           : earned >= 20 ? "heroTitle5"
+           : earned >= 15 ? "heroTitle4"
+           : earned >= 10 ? "heroTitle3"
+           : earned >= 5  ? "heroTitle2"
+                          : "heroTitle1";
+}
+
+}  // namespace medals
 
 void DataManager::setTrueOpenMedal(int medal) {
     if (medal >= 0 && medal < MEDAL_COUNT) {
@@ -19,12 +34,5 @@ int DataManager::getClearMedalNum() const {
 }
 
 std::string DataManager::getHeroTitle() const {
-    const int medals = getClearMedalNum();
-    const char* key = medals >= 25   ? "heroTitle6"
-                      : medals >= 20 ? "heroTitle5"
-                      : medals >= 15 ? "heroTitle4"
-                      : medals >= 10 ? "heroTitle3"
-                      : medals >= 5  ? "heroTitle2"
-                                     : "heroTitle1";
-    return text(key);
+    return text(medals::heroTitleKey(getClearMedalNum()));
 }

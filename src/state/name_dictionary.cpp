@@ -100,7 +100,6 @@ std::string DataManager::getMedalDetail(int medal) const {
 }
 
 int DataManager::getMedalType(int medal) const {
-    engine::log::debug("meda %d", medal);
     const PlistValue* entry = nameEntry("medalType", medal, NO_INNER);
     return entry ? static_cast<int>(entry->asInteger()) : 0;
 }

@@ -1,20 +1,34 @@
+#include "state/notifications.h"
+
 #include <climits>
+#include <string>
 
 #include "engine/base/log.h"
+#include "state/clock_rules.h"
 #include "state/data_manager.h"
 #include "state/time_math.h"
-#include "state/utils.h"
 
-namespace {
+namespace notifications {
 
-constexpr int PRINCESS_IDS = 10;
-constexpr int SHIELD_ID = 20;
-constexpr int ACCESS_ID = 1;
-constexpr int64_t PRINCESS_STAY = 14400;
-constexpr int64_t PRINCESS_PERIOD = 25200;
-constexpr int64_t ACCESS_DELAY = 345600;
+std::vector<Notice> schedule(int64_t delay, int shieldsInForce) {
+    std::vector<Notice> notices;
+    int shields = shieldsInForce;
+    for (int k = 0; k < PRINCESS_ARRIVALS; ++k) {
+        if (shields >= 1) {
+            --shields;
+            notices.push_back(
+                {"shieldNotification", timeline::add(delay, clock_rules::PRINCESS_STAY), SHIELD_ID});
+        }
+        if (delay >= 1) {
+            notices.push_back({"princessNotification", delay, PRINCESS_FIRST_ID + k});
+        }
+        delay = timeline::add(delay, clock_rules::PRINCESS_PERIOD);
+    }
+    notices.push_back({"accessNotification", ACCESS_DELAY, ACCESS_ID});
+    return notices;
+}
 
-}  // namespace
+}  // namespace notifications
 
 void DataManager::setLocalNotification(int64_t arrival) {
     if (_tutorialState < TUTORIAL_FINISHED) {
@@ -22,43 +36,24 @@ void DataManager::setLocalNotification(int64_t arrival) {
     }
     const int64_t push = _settings->getInteger("push", 1);
     if (_host) {
-        for (int id : {10, 11, 12, 13, 14, ACCESS_ID, SHIELD_ID}) {
+        for (int id : notifications::ALL_IDS) {
             _host->cancelLocalNotification(id);
         }
     }
     if (push == 0) {
         return;
     }
-    const int64_t time = now();
-    int shields = _useShieldNum;
-    int64_t delay = timeline::between(arrival, time);
-    // The host counts delays in 32 bits; an arrival further ahead than that is not announced.
-    auto schedule = [&](const char* key, int64_t seconds, int id) {
-        if (seconds > INT_MAX) {
-            engine::log::warning("notification %d in %lld s is beyond the host's range; not scheduled", id,
-                                 static_cast<long long>(seconds));
-            return;
+    for (const notifications::Notice& notice :
+         notifications::schedule(timeline::between(arrival, now()), _useShieldNum)) {
+        // The host counts delays in 32 bits; an arrival further ahead than that is not announced.
+        if (notice.delaySeconds > INT_MAX) {
+            engine::log::warning("notification %d in %lld s is beyond the host's range; not scheduled",
+                                 notice.id, static_cast<long long>(notice.delaySeconds));
+            continue;
         }
         if (_host) {
-            _host->setLocalNotification(text(key), static_cast<int>(seconds), id);
+            _host->setLocalNotification(text(std::string(notice.textKey)),
+                                        static_cast<int>(notice.delaySeconds), notice.id);
         }
-    };
-    for (int k = 0; k < 5; ++k) {
-        engine::log::debug("=====push %lld", static_cast<long long>(delay));
-        if (shields >= 1) {
-            --shields;
-            schedule("shieldNotification", timeline::add(delay, PRINCESS_STAY), SHIELD_ID);
-            engine::log::debug(
-                "=====push shield %s",
-                Utils::intToTime(timeline::add(time, timeline::add(delay, PRINCESS_STAY))).c_str());
-        }
-        if (delay >= 1) {
-            schedule("princessNotification", delay, PRINCESS_IDS + k);
-            engine::log::debug("!!!!!!!!!!push通知　%s",
-                               Utils::intToTime(timeline::add(time, delay)).c_str());
-        }
-        delay = timeline::add(delay, PRINCESS_PERIOD);
     }
-    engine::log::debug("!!!!!!!!!!push通知　%s", Utils::intToTime(timeline::add(time, ACCESS_DELAY)).c_str());
-    schedule("accessNotification", ACCESS_DELAY, ACCESS_ID);
 }

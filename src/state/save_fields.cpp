@@ -145,10 +145,10 @@ struct SaveFields {
         StoryTimes,
     };
     using Member =
-        std::variant<uint64_t DataManager::*, int32_t DataManager::*, int64_t DataManager::*,
-                     bool DataManager::*, std::array<int32_t, DataManager::AREA_COUNT> DataManager::*,
-                     std::array<bool, DataManager::MEDAL_COUNT> DataManager::*,
-                     std::array<int64_t, DataManager::STORY_COUNT> DataManager::*>;
+        std::variant<uint64_t PlayerState::*, int32_t PlayerState::*, int64_t PlayerState::*,
+                     bool PlayerState::*, std::array<int32_t, DataManager::AREA_COUNT> PlayerState::*,
+                     std::array<bool, DataManager::MEDAL_COUNT> PlayerState::*,
+                     std::array<int64_t, DataManager::STORY_COUNT> PlayerState::*>;
     struct Field {
         const char* key;
         Type type;
@@ -164,16 +164,16 @@ struct SaveFields {
 
     static const Field TABLE[];
 
-    static void read(DataManager& data, const PlistValue::Dict& dict, const Field& field) {
+    static void read(PlayerState& data, const PlistValue::Dict& dict, const Field& field) {
         switch (field.type) {
             case Type::Counter:
-                readCounter(dict, field.key, data.*std::get<uint64_t DataManager::*>(field.member));
+                readCounter(dict, field.key, data.*std::get<uint64_t PlayerState::*>(field.member));
                 break;
             case Type::Integer:
                 std::visit(
                     [&](auto member) {
-                        if constexpr (std::is_same_v<decltype(member), int32_t DataManager::*> ||
-                                      std::is_same_v<decltype(member), int64_t DataManager::*>) {
+                        if constexpr (std::is_same_v<decltype(member), int32_t PlayerState::*> ||
+                                      std::is_same_v<decltype(member), int64_t PlayerState::*>) {
                             readInteger(dict, field.key, data.*member, field.min, field.max, field.rule);
                         }
                     },
@@ -181,7 +181,7 @@ struct SaveFields {
                 break;
             case Type::PerArea: {
                 auto& values =
-                    data.*std::get<std::array<int32_t, DataManager::AREA_COUNT> DataManager::*>(field.member);
+                    data.*std::get<std::array<int32_t, DataManager::AREA_COUNT> PlayerState::*>(field.member);
                 for (int area = 0; area < DataManager::AREA_COUNT; ++area) {
                     readInteger(dict, (field.key + std::to_string(area)).c_str(), values[area], field.min,
                                 field.max, field.rule);
@@ -189,14 +189,14 @@ struct SaveFields {
                 break;
             }
             case Type::Boolean:
-                readBool(dict, field.key, data.*std::get<bool DataManager::*>(field.member));
+                readBool(dict, field.key, data.*std::get<bool PlayerState::*>(field.member));
                 break;
             case Type::Language:
-                readLanguage(dict, field.key, data.*std::get<int32_t DataManager::*>(field.member));
+                readLanguage(dict, field.key, data.*std::get<int32_t PlayerState::*>(field.member));
                 break;
             case Type::Medals:
                 if (auto found = dict.find(field.key); found != dict.end() && found->second.isArray()) {
-                    auto& medals = data.*std::get<std::array<bool, DataManager::MEDAL_COUNT> DataManager::*>(
+                    auto& medals = data.*std::get<std::array<bool, DataManager::MEDAL_COUNT> PlayerState::*>(
                                              field.member);
                     const PlistValue::Array& stored = found->second.asArray();
                     for (size_t i = 0; i < stored.size() && i < medals.size(); ++i) {
@@ -209,7 +209,7 @@ struct SaveFields {
                 if (auto found = dict.find(field.key); found != dict.end() && found->second.isArray()) {
                     auto& times =
                         data.*
-                        std::get<std::array<int64_t, DataManager::STORY_COUNT> DataManager::*>(field.member);
+                        std::get<std::array<int64_t, DataManager::STORY_COUNT> PlayerState::*>(field.member);
                     const PlistValue::Array& stored = found->second.asArray();
                     for (size_t i = 0; i < stored.size() && i < times.size(); ++i) {
                         engine::log::debug("story:w %d", static_cast<int>(i));
@@ -221,19 +221,19 @@ struct SaveFields {
         }
     }
 
-    static void write(const DataManager& data, PlistValue::Dict& dict, const Field& field) {
+    static void write(const PlayerState& data, PlistValue::Dict& dict, const Field& field) {
         switch (field.type) {
             case Type::Counter:
                 dict.emplace(
                     field.key,
-                    PlistValue(std::to_string(data.*std::get<uint64_t DataManager::*>(field.member))));
+                    PlistValue(std::to_string(data.*std::get<uint64_t PlayerState::*>(field.member))));
                 break;
             case Type::Integer:
             case Type::Language:
                 std::visit(
                     [&](auto member) {
-                        if constexpr (std::is_same_v<decltype(member), int32_t DataManager::*> ||
-                                      std::is_same_v<decltype(member), int64_t DataManager::*>) {
+                        if constexpr (std::is_same_v<decltype(member), int32_t PlayerState::*> ||
+                                      std::is_same_v<decltype(member), int64_t PlayerState::*>) {
                             const auto value = static_cast<int64_t>(data.*member);
                             dict.emplace(
                                 field.key,
@@ -244,25 +244,25 @@ struct SaveFields {
                 break;
             case Type::PerArea: {
                 const auto& values =
-                    data.*std::get<std::array<int32_t, DataManager::AREA_COUNT> DataManager::*>(field.member);
+                    data.*std::get<std::array<int32_t, DataManager::AREA_COUNT> PlayerState::*>(field.member);
                 for (int area = 0; area < DataManager::AREA_COUNT; ++area) {
                     dict.emplace(field.key + std::to_string(area), PlistValue(within(field, values[area])));
                 }
                 break;
             }
             case Type::Boolean:
-                dict.emplace(field.key, PlistValue(data.*std::get<bool DataManager::*>(field.member)));
+                dict.emplace(field.key, PlistValue(data.*std::get<bool PlayerState::*>(field.member)));
                 break;
             case Type::Medals: {
                 const auto& medals =
-                    data.*std::get<std::array<bool, DataManager::MEDAL_COUNT> DataManager::*>(field.member);
+                    data.*std::get<std::array<bool, DataManager::MEDAL_COUNT> PlayerState::*>(field.member);
                 dict.emplace(field.key, PlistValue(PlistValue::Array(medals.begin(), medals.end())));
                 break;
             }
             case Type::StoryTimes: {
                 PlistValue::Array times;
                 for (int64_t time :
-                     data.*std::get<std::array<int64_t, DataManager::STORY_COUNT> DataManager::*>(
+                     data.*std::get<std::array<int64_t, DataManager::STORY_COUNT> PlayerState::*>(
                                field.member)) {
                     times.emplace_back(std::clamp<int64_t>(time, 0, LATEST));
                 }
@@ -315,40 +315,40 @@ struct SaveFields {
 };
 
 const SaveFields::Field SaveFields::TABLE[] = {
-    {"_coinNum", Type::Counter, &DataManager::_coinNum},
-    {"_totalCoinNum", Type::Counter, &DataManager::_totalCoinNum},
-    {"_maxCoinNum", Type::Counter, &DataManager::_maxCoinNum},
-    {"_castleCoinNum", Type::Counter, &DataManager::_castleCoinNum},
-    {"_robbingCoin", Type::Counter, &DataManager::_robbingCoin},
-    {"_totalTapNum", Type::Counter, &DataManager::_totalTapNum},
-    {"_areaNum", Type::PerArea, &DataManager::_areaNum, 0, INT32_MAX, CLAMP},
-    {"_areaUnLock", Type::PerArea, &DataManager::_areaUnLock, 0, 999, KEEP},
-    {"_openMedals", Type::Medals, &DataManager::_openMedals},
-    {"_showStoryDate", Type::StoryTimes, &DataManager::_showStoryDate},
-    {"_counterStopMedal", Type::Boolean, &DataManager::_counterStopMedal},
-    {"_counterStopMedal2", Type::Boolean, &DataManager::_counterStopMedal2},
-    {"_languageType", Type::Language, &DataManager::_languageType},
-    {"_tap50Num", Type::Integer, &DataManager::_tap50Num, 0, INT32_MAX, CLAMP},
-    {"_tap100Num", Type::Integer, &DataManager::_tap100Num, 0, INT32_MAX, CLAMP},
-    {"_tap200Num", Type::Integer, &DataManager::_tap200Num, 0, INT32_MAX, CLAMP},
-    {"_popupVersion", Type::Integer, &DataManager::_popupVersion, INT32_MIN, INT32_MAX, CLAMP},
-    {"_lastSaveTime", Type::Integer, &DataManager::_lastSaveTime, 0, LATEST, KEEP},
-    {"_devilNum", Type::Integer, &DataManager::_devilNum, 0, INT32_MAX, CLAMP},
-    {"_princessNum", Type::Integer, &DataManager::_princessNum, 0, INT32_MAX, CLAMP},
-    {"_feverPoint", Type::Integer, &DataManager::_feverPoint, 0, INT32_MAX, CLAMP},
-    {"_tutorialState", Type::Integer, &DataManager::_tutorialState, 0, INT32_MAX, CLAMP},
-    {"_lastLoginBonusDate", Type::Integer, &DataManager::_lastLoginBonusDate, 0, 99991231, KEEP},
-    {"_loginBonusNum", Type::Integer, &DataManager::_loginBonusNum, 0, 5, KEEP},
-    {"_startNum", Type::Integer, &DataManager::_startNum, 0, INT32_MAX, CLAMP},
-    {"_startGameDate", Type::Integer, &DataManager::_startGameDate, 10000101, 99991231, KEEP},
-    {"_nextPrincessTime", Type::Integer, &DataManager::_nextPrincessTime, 0, LATEST, KEEP},
-    {"_nextOwlTime", Type::Integer, &DataManager::_nextOwlTime, 0, LATEST, KEEP},
-    {"_castleLv", Type::Integer, &DataManager::_castleLv, 0, DataManager::CASTLE_LEVEL_COUNT - 1, CLAMP},
-    {"_useShieldNum", Type::Integer, &DataManager::_useShieldNum, 0, INT32_MAX, CLAMP},
-    {"_shieldNum", Type::Integer, &DataManager::_shieldNum, 0, INT32_MAX, CLAMP},
-    {"_snsFeverTime", Type::Integer, &DataManager::_snsFeverTime, 0, LATEST, KEEP},
-    {"_reviewNo", Type::Integer, &DataManager::_reviewNo, INT32_MIN, INT32_MAX, CLAMP},
-    {"_reviewVersion", Type::Integer, &DataManager::_reviewVersion, INT32_MIN, INT32_MAX, CLAMP},
+    {"_coinNum", Type::Counter, &PlayerState::_coinNum},
+    {"_totalCoinNum", Type::Counter, &PlayerState::_totalCoinNum},
+    {"_maxCoinNum", Type::Counter, &PlayerState::_maxCoinNum},
+    {"_castleCoinNum", Type::Counter, &PlayerState::_castleCoinNum},
+    {"_robbingCoin", Type::Counter, &PlayerState::_robbingCoin},
+    {"_totalTapNum", Type::Counter, &PlayerState::_totalTapNum},
+    {"_areaNum", Type::PerArea, &PlayerState::_areaNum, 0, INT32_MAX, CLAMP},
+    {"_areaUnLock", Type::PerArea, &PlayerState::_areaUnLock, 0, 999, KEEP},
+    {"_openMedals", Type::Medals, &PlayerState::_openMedals},
+    {"_showStoryDate", Type::StoryTimes, &PlayerState::_showStoryDate},
+    {"_counterStopMedal", Type::Boolean, &PlayerState::_counterStopMedal},
+    {"_counterStopMedal2", Type::Boolean, &PlayerState::_counterStopMedal2},
+    {"_languageType", Type::Language, &PlayerState::_languageType},
+    {"_tap50Num", Type::Integer, &PlayerState::_tap50Num, 0, INT32_MAX, CLAMP},
+    {"_tap100Num", Type::Integer, &PlayerState::_tap100Num, 0, INT32_MAX, CLAMP},
+    {"_tap200Num", Type::Integer, &PlayerState::_tap200Num, 0, INT32_MAX, CLAMP},
+    {"_popupVersion", Type::Integer, &PlayerState::_popupVersion, INT32_MIN, INT32_MAX, CLAMP},
+    {"_lastSaveTime", Type::Integer, &PlayerState::_lastSaveTime, 0, LATEST, KEEP},
+    {"_devilNum", Type::Integer, &PlayerState::_devilNum, 0, INT32_MAX, CLAMP},
+    {"_princessNum", Type::Integer, &PlayerState::_princessNum, 0, INT32_MAX, CLAMP},
+    {"_feverPoint", Type::Integer, &PlayerState::_feverPoint, 0, INT32_MAX, CLAMP},
+    {"_tutorialState", Type::Integer, &PlayerState::_tutorialState, 0, INT32_MAX, CLAMP},
+    {"_lastLoginBonusDate", Type::Integer, &PlayerState::_lastLoginBonusDate, 0, 99991231, KEEP},
+    {"_loginBonusNum", Type::Integer, &PlayerState::_loginBonusNum, 0, 5, KEEP},
+    {"_startNum", Type::Integer, &PlayerState::_startNum, 0, INT32_MAX, CLAMP},
+    {"_startGameDate", Type::Integer, &PlayerState::_startGameDate, 10000101, 99991231, KEEP},
+    {"_nextPrincessTime", Type::Integer, &PlayerState::_nextPrincessTime, 0, LATEST, KEEP},
+    {"_nextOwlTime", Type::Integer, &PlayerState::_nextOwlTime, 0, LATEST, KEEP},
+    {"_castleLv", Type::Integer, &PlayerState::_castleLv, 0, DataManager::CASTLE_LEVEL_COUNT - 1, CLAMP},
+    {"_useShieldNum", Type::Integer, &PlayerState::_useShieldNum, 0, INT32_MAX, CLAMP},
+    {"_shieldNum", Type::Integer, &PlayerState::_shieldNum, 0, INT32_MAX, CLAMP},
+    {"_snsFeverTime", Type::Integer, &PlayerState::_snsFeverTime, 0, LATEST, KEEP},
+    {"_reviewNo", Type::Integer, &PlayerState::_reviewNo, INT32_MIN, INT32_MAX, CLAMP},
+    {"_reviewVersion", Type::Integer, &PlayerState::_reviewVersion, INT32_MIN, INT32_MAX, CLAMP},
 };
 
 void DataManager::readFields(const PlistValue::Dict& dict) {

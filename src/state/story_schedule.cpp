@@ -1,12 +1,15 @@
+#include "state/story_schedule.h"
+
 #include <cstdio>
 
 #include "engine/base/log.h"
 #include "state/data_manager.h"
 
+namespace story_schedule {
 namespace {
 
 // The file name pattern of each chapter; %s is the locale.
-const char* const STORY_PATTERNS[DataManager::STORY_COUNT] = {
+const char* const STORY_PATTERNS[STORY_COUNT] = {
     "plist/_tutorial00_%s.plist", "plist/_tutorial01_%s.plist", "plist/_e_03_%s.plist",
     "plist/_e_04_%s.plist",       "plist/_e_05_%s.plist",       "plist/_e_06_%s.plist",
     "plist/_e_07_%s.plist",       "plist/_e_08_%s.plist",       "plist/_e_09_%s.plist",
@@ -14,6 +17,37 @@ const char* const STORY_PATTERNS[DataManager::STORY_COUNT] = {
     "plist/_c_03_%s.plist",       "plist/_c_04_%s.plist",       "plist/_c_05_%s.plist",
     "plist/_e_11_%s.plist",       "plist/_e_12_%s.plist",
 };
+
+}  // namespace
+
+bool isChapterOpen(int chapter, const std::array<int32_t, balance::AREA_COUNT>& monsters, int castleLevel) {
+    if (chapter >= 2 && chapter <= 9) {
+        return monsters[chapter] >= 1;
+    }
+    if (chapter >= 10 && chapter <= 14) {
+        return castleLevel > chapter - 10;
+    }
+    if (chapter == 15) {
+        return monsters[10] >= 1;
+    }
+    if (chapter == 16) {
+        return monsters[11] >= 1;
+    }
+    return false;
+}
+
+std::string chapterFileName(int chapter, const std::string& locale) {
+    if (chapter < 0 || chapter >= STORY_COUNT) {
+        return {};
+    }
+    char name[64];
+    std::snprintf(name, sizeof name, STORY_PATTERNS[chapter], locale.c_str());
+    return name;
+}
+
+}  // namespace story_schedule
+
+namespace {
 
 bool validChapter(int chapter) {
     return chapter >= 0 && chapter < DataManager::STORY_COUNT;
@@ -29,22 +63,19 @@ std::vector<std::string> DataManager::getStoryFileNames() const {
     const std::string locale = getLocale();
     std::vector<std::string> names;
     names.reserve(STORY_COUNT);
-    for (const char* pattern : STORY_PATTERNS) {
-        char name[64];
-        std::snprintf(name, sizeof name, pattern, locale.c_str());
-        names.emplace_back(name);
+    for (int chapter = 0; chapter < STORY_COUNT; ++chapter) {
+        names.push_back(story_schedule::chapterFileName(chapter, locale));
     }
     return names;
 }
 
 std::string DataManager::getStoryFileName(int chapter) const {
-    return validChapter(chapter) ? getStoryFileNames()[chapter] : std::string();
+    return story_schedule::chapterFileName(chapter, getLocale());
 }
 
 int DataManager::getStoryKey(const std::string& name) const {
     const std::vector<std::string> names = getStoryFileNames();
     for (int chapter = 0; chapter < STORY_COUNT; ++chapter) {
-        engine::log::debug("story diff %s %s", names[chapter].c_str(), name.c_str());
         if (names[chapter] == name) {
             return chapter;
         }
@@ -65,17 +96,7 @@ void DataManager::setShowStoryDate(int chapter) {
 }
 
 int64_t DataManager::checkStoryDate(int chapter) {
-    bool available = false;
-    if (chapter >= 2 && chapter <= 9) {
-        available = _areaNum[chapter] >= 1;
-    } else if (chapter >= 10 && chapter <= 14) {
-        available = _castleLv > chapter - 10;
-    } else if (chapter == 15) {
-        available = _areaNum[10] >= 1;
-    } else if (chapter == 16) {
-        available = _areaNum[11] >= 1;
-    }
-    if (!available) {
+    if (!story_schedule::isChapterOpen(chapter, _areaNum, _castleLv)) {
         return 0;
     }
     setShowStoryDate(chapter);

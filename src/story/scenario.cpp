@@ -141,7 +141,6 @@ void Scenario::start() {
     const PlistValue* steps = _scenario.find("scenario");
     const size_t count = steps ? steps->asArray().size() : 0;
     if (_stepIndex < 0 || static_cast<size_t>(_stepIndex) >= count) {
-        engine::log::debug("nashi");
         close();
         return;
     }

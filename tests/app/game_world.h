@@ -3,8 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/test_world.h"
-#include "engine/scene/director.h"
-#include "engine/scene/scene.h"
+#include "engine/scene/core_fixture.h"
 #include "state/data_manager.h"
 
 namespace app_test {
@@ -19,17 +18,13 @@ class GameWorld : public TestWorld {
                      "shop0.plist", "sframe/img_ja_0.plist"}) {}
 };
 
-// Each test runs its own Director with an empty running scene.
-class ScreenTest : public ::testing::Test {
+// Each test runs its own Director with an empty running scene, on the player state of a first start.
+class ScreenTest : public engine::CoreTest {
   protected:
     void SetUp() override {
-        director = engine::Director::resetInstance();
-        scene = engine::Scene::create();
-        director->runWithScene(scene);
-        director->step(0);
-        data = DataManager::getInstance();
+        CoreTest::SetUp();
+        data = TestWorld::freshState();
     }
-    void TearDown() override { engine::Director::destroyInstance(); }
 
     // Runs `seconds` of frames at 60 a second; the virtual clock follows whole seconds.
     void run(double seconds) {
@@ -49,8 +44,6 @@ class ScreenTest : public ::testing::Test {
         }
     }
 
-    engine::Director* director = nullptr;
-    engine::Scene* scene = nullptr;
     DataManager* data = nullptr;
 
   private:

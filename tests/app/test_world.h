@@ -12,9 +12,11 @@
 
 #include "app/game_wiring.h"
 #include "engine/base/clock.h"
+#include "engine/base/missing_assets.h"
 #include "engine/base/random.h"
 #include "engine/platform/audio/null/null_audio_engine.h"
 #include "engine/platform/settings_store.h"
+#include "state/data_manager.h"
 
 namespace app_test {
 
@@ -45,6 +47,18 @@ class TestWorld : public ::testing::Environment {
     }
     // The writable directory of the world made last.
     static const std::string& dir() { return directory(); }
+
+    // The player state of a first start, whatever the tests before left: the writable directory
+    // emptied and loaded from, and no missing asset counted yet.
+    static DataManager* freshState() {
+        for (const auto& entry : std::filesystem::directory_iterator(dir())) {
+            std::filesystem::remove_all(entry.path());
+        }
+        DataManager* data = DataManager::getInstance();
+        data->load();
+        engine::resetMissingAssets();
+        return data;
+    }
 
     void SetUp() override {
         directory() = (std::filesystem::temp_directory_path() /

@@ -196,12 +196,13 @@ TEST_F(VisitorTest, OnlyTouchesOnTheVisitorAreTakenAndTheCutInBlocksTheScreen) {
 TEST_F(VisitorTest, AnUntappedPrincessTakesThirtyPercentWhenHerVisitEnds) {
     struct Case {
         uint64_t coins;
-        uint64_t loss;
         uint64_t left;
+        uint64_t stolen;
     };
     const Case cases[] = {
-        {1000, 300, 700}, {50, 15, 35}, {3, 100, 0},
-        {0, 100, 0},      {19, 5, 14},  {18446744073709551615u, 5534023222112865484u, 12912720851596686131u}};
+        {1000, 700, 300}, {50, 35, 15}, {3, 0, 3},
+        {0, 0, 0},        {19, 14, 5},  {18446744073709551615u, 12912720851596686131u, 5534023222112865484u},
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.coins);
         start();
@@ -219,7 +220,8 @@ TEST_F(VisitorTest, AnUntappedPrincessTakesThirtyPercentWhenHerVisitEnds) {
         ASSERT_NE(cutIn(), nullptr);
         EXPECT_TRUE(cutIn()->isFrameDisplayed(frame("cut_boo.png")));
         EXPECT_TRUE(dimmed());
-        EXPECT_EQ(cutInText(), "JA-MONEY2" + Utils::formatNumber(c.loss) + "JA-ROB");
+        // The cut-in names what is taken: what she asks, or all there is when that is less.
+        EXPECT_EQ(cutInText(), "JA-MONEY2" + Utils::formatNumber(c.stolen) + "JA-ROB");
         effects();
         run(1.0);
         EXPECT_EQ(effects(), Strings{"help.mp3"});
@@ -229,8 +231,8 @@ TEST_F(VisitorTest, AnUntappedPrincessTakesThirtyPercentWhenHerVisitEnds) {
         EXPECT_EQ(cutIn(), nullptr);
         EXPECT_FALSE(dimmed());
         EXPECT_EQ(data->getCoinNum(), c.left);
-        // The whole loss counts as stolen, even beyond the coins there were.
-        EXPECT_EQ(data->getRobbingCoin(), c.loss);
+        // What she took counts as stolen, never more than the coins there were.
+        EXPECT_EQ(data->getRobbingCoin(), c.stolen);
         EXPECT_EQ(data->getNextPrincessTime(), clock.now() + 10800);
         EXPECT_EQ(data->getPrincessNum(), 0);
     }
@@ -243,7 +245,7 @@ TEST_F(VisitorTest, AnUntappedDevilFliesSevenLegsFadesAndTakesTenSecondsOfIncome
         uint64_t left;
         uint64_t stolen;
     };
-    for (const Case& c : {Case{6, 1000, 940, 60}, Case{0, 1000, 900, 100}, Case{6, 20, 0, 60}}) {
+    for (const Case& c : {Case{6, 1000, 940, 60}, Case{0, 1000, 900, 100}, Case{6, 20, 0, 20}}) {
         SCOPED_TRACE(c.coins);
         start();
         setIncome(c.income);

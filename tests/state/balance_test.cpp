@@ -1,6 +1,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "state/balance.h"
 #include "state/coin_math.h"
 #include "state_fixture.h"
 
@@ -52,6 +53,8 @@ TEST_F(Balance, SummonPriceGrowsBySinglePrecisionOnePointOneSix) {
         auto data = make();
         addMonsters(*data, c.area, c.monsters);
         EXPECT_EQ(data->getSummonAreaCoinNum(c.area), c.price) << "area " << c.area << ", " << c.monsters;
+        EXPECT_EQ(balance::summonPrice(c.area, c.monsters), c.price)
+            << "area " << c.area << ", " << c.monsters;
     }
 }
 
@@ -73,6 +76,10 @@ TEST_F(Balance, ItemDigitsReadFromTheRight) {
         EXPECT_EQ(data->isOpenedItem(4, 2), c.item2) << c.digits;
         EXPECT_FALSE(data->isOpenedItem(3, 0)) << c.digits;
         EXPECT_EQ(data->getFullOpendItemNum(), c.complete) << c.digits;
+        EXPECT_EQ(balance::isItemBought(c.digits, 0), c.item0) << c.digits;
+        EXPECT_EQ(balance::isItemBought(c.digits, 1), c.item1) << c.digits;
+        EXPECT_EQ(balance::isItemBought(c.digits, 2), c.item2) << c.digits;
+        EXPECT_FALSE(balance::isItemBought(c.digits, 3)) << c.digits;
     }
 }
 
@@ -104,6 +111,9 @@ TEST_F(Balance, AreaIncomeAppliesItemsFeversAndTheCastleBonusInOrder) {
         }
         EXPECT_DOUBLE_EQ(data->getAddNum(c.area), c.rate) << "area " << c.area;
         EXPECT_DOUBLE_EQ(data->getAddNumAll(), c.rate) << "area " << c.area;
+        EXPECT_DOUBLE_EQ(balance::areaIncome(c.area, c.monsters, c.items, c.castle, {c.fevers, c.fevers}),
+                         c.rate)
+            << "area " << c.area;
     }
 }
 
@@ -143,6 +153,7 @@ TEST_F(Balance, OneTapPaysTheCastleLevelTimesTheFevers) {
             data->startSnsFever();
         }
         EXPECT_EQ(data->getOneTapCoin(), c.coins) << c.castle;
+        EXPECT_EQ(balance::oneTapCoins(c.castle, {c.fever, c.share}), c.coins) << c.castle;
     }
 }
 

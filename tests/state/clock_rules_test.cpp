@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "engine/platform/plist.h"
+#include "state/clock_rules.h"
 #include "state/coin_math.h"
 #include "state/save_backups.h"
 #include "state_fixture.h"
@@ -15,6 +16,79 @@ using engine::platform::PlistValue;
 constexpr uint64_t LIMIT = 18446744073709551615u;
 
 class ClockRules : public StateTest {};
+
+constexpr int64_t T = 1767225600;
+constexpr int64_t END = std::numeric_limits<int64_t>::max();
+
+TEST(ClockRuleFunctions, BoostsAndTheShareCooldown) {
+    const struct {
+        int64_t start, now;
+        bool runs;
+        int64_t left;
+        bool shareAllowed;
+        int64_t shareWait;
+    } cases[] = {
+        {T, T, true, 60, false, 600},
+        {T, T + 59, true, 1, false, 541},
+        {T, T + 60, false, 0, false, 540},
+        {T, T + 600, false, -540, false, 0},
+        {T, T + 601, false, -541, true, -1},
+        // Never started: long over.
+        {0, T, false, 60 - T, true, 600 - T},
+        // A start at the end of time neither wraps nor ends.
+        {END, T, true, END - T, false, END - T},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(clock_rules::boostRuns(c.start, c.now), c.runs) << c.now - c.start;
+        EXPECT_EQ(clock_rules::boostTimeLeft(c.start, c.now), c.left) << c.now - c.start;
+        EXPECT_EQ(clock_rules::shareAllowed(c.start, c.now), c.shareAllowed) << c.now - c.start;
+        EXPECT_EQ(clock_rules::shareWait(c.start, c.now), c.shareWait) << c.now - c.start;
+    }
+}
+
+TEST(ClockRuleFunctions, PrincessVisitsAndTheOwl) {
+    const int64_t p = T + 10800;
+    EXPECT_EQ(clock_rules::princessLeaves(p), p + 14400);
+    EXPECT_EQ(clock_rules::nextPrincessArrival(T), T + 10800);
+    EXPECT_EQ(clock_rules::nextPrincessArrival(END), END);
+    const struct {
+        int64_t now;
+        bool visiting, angry, owl;
+    } cases[] = {
+        {p - 1, false, false, true},    {p, false, false, true},       {p + 1, true, false, false},
+        {p + 7200, true, false, false}, {p + 7201, true, true, false}, {p + 14399, true, true, false},
+        {p + 14400, false, true, true},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(clock_rules::princessVisiting(p, c.now), c.visiting) << c.now - p;
+        EXPECT_EQ(clock_rules::princessAngry(p, c.now), c.angry) << c.now - p;
+        // An owl whose time has passed comes unless the princess is visiting.
+        EXPECT_EQ(clock_rules::owlDue(T, p, c.now), c.owl) << c.now - p;
+        EXPECT_FALSE(clock_rules::owlDue(c.now, p, c.now)) << c.now - p;
+    }
+}
+
+TEST(ClockRuleFunctions, StocksTheLoginCycleAndTheMovieDraw) {
+    const struct { int before, after; } stocks[] = {{0, 1}, {7, 8}, {8, 9}, {9, 9}, {40, 9}};
+    for (const auto& c : stocks) {
+        EXPECT_EQ(clock_rules::addToStock(c.before), c.after) << c.before;
+    }
+    const int cycle[] = {1, 2, 3, 4, 5, 0};
+    for (int position = 0; position < 6; ++position) {
+        EXPECT_EQ(clock_rules::nextLoginBonusNum(position), cycle[position]) << position;
+    }
+    EXPECT_EQ(clock_rules::nextLoginBonusNum(9), 0);
+    EXPECT_FALSE(clock_rules::loginBonusDue(20260101, 20260101));
+    EXPECT_TRUE(clock_rules::loginBonusDue(20260101, 20260102));
+    EXPECT_TRUE(clock_rules::loginBonusDue(20251231, 20260101));
+    EXPECT_FALSE(clock_rules::loginBonusDue(20260102, 20260101));
+    for (uint32_t draw : {0u, 4u, 400u, 4294967292u}) {
+        EXPECT_FALSE(clock_rules::movieGivesShield(draw)) << draw;
+    }
+    for (uint32_t draw : {1u, 2u, 3u, 5u, 4294967295u}) {
+        EXPECT_TRUE(clock_rules::movieGivesShield(draw)) << draw;
+    }
+}
 
 TEST_F(ClockRules, FeverCostsAPointAndLastsSixtySeconds) {
     auto data = make();

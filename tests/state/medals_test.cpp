@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "state/medals.h"
 #include "state_fixture.h"
 
 namespace state_test {
@@ -137,15 +138,17 @@ TEST_F(Medals, HeroTitleFollowsTheNumberOfMedals) {
     }
     const struct {
         int medals;
-        const char* title;
-    } cases[] = {{0, "title 1"},  {4, "title 1"},  {5, "title 2"},  {10, "title 3"}, {14, "title 3"},
-                 {15, "title 4"}, {20, "title 5"}, {25, "title 6"}, {27, "title 6"}};
+        int title;
+    } cases[] = {{0, 1},  {4, 1},  {5, 2},  {10, 3}, {14, 3}, {15, 4},
+                 {19, 4}, {20, 5}, {24, 5}, {25, 6}, {27, 6}};
     for (const auto& c : cases) {
         auto data = make();
         for (int medal = 0; medal < c.medals; ++medal) {
             data->setTrueOpenMedal(medal);
         }
-        EXPECT_EQ(data->getHeroTitle(), c.title) << c.medals;
+        EXPECT_EQ(data->getHeroTitle(), "title " + std::to_string(c.title)) << c.medals;
+        EXPECT_EQ(std::string(medals::heroTitleKey(c.medals)), "heroTitle" + std::to_string(c.title))
+            << c.medals;
     }
 }
 

@@ -1,5 +1,6 @@
 #include <vector>
 
+#include "state/notifications.h"
 #include "state_fixture.h"
 
 namespace state_test {
@@ -130,6 +131,39 @@ TEST_F(Notifications, ArrivalsBeyondTheHostsRangeAreLeftOut) {
     auto data = makePlaying();
     data->setLocalNotification(START + 3000000000);
     EXPECT_EQ(_host.scheduled(), (std::vector<Call>{{false, 1, 345600, "A"}}));
+}
+
+TEST(NotificationSchedule, ArrivalsShieldsAndTheReminder) {
+    using notifications::Notice;
+    const struct {
+        int64_t delay;
+        int shields;
+        std::vector<Notice> notices;
+    } cases[] = {
+        {100,
+         0,
+         {{"princessNotification", 100, 10},
+          {"princessNotification", 25300, 11},
+          {"princessNotification", 50500, 12},
+          {"princessNotification", 75700, 13},
+          {"princessNotification", 100900, 14},
+          {"accessNotification", 345600, 1}}},
+        // Visiting now: no arrival ahead at first; two shields announce the ends of two visits.
+        {-1000,
+         2,
+         {{"shieldNotification", 13400, 20},
+          {"shieldNotification", 38600, 20},
+          {"princessNotification", 24200, 11},
+          {"princessNotification", 49400, 12},
+          {"princessNotification", 74600, 13},
+          {"princessNotification", 99800, 14},
+          {"accessNotification", 345600, 1}}},
+        // Long gone: the five arrivals all lie behind.
+        {-200000, 0, {{"accessNotification", 345600, 1}}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(notifications::schedule(c.delay, c.shields), c.notices) << c.delay;
+    }
 }
 
 }  // namespace

@@ -196,6 +196,47 @@ TEST_F(SaveFile, OlderFilesWithoutSomeKeysKeepTheDefaults) {
     EXPECT_FALSE(std::filesystem::exists(_dir + DataManager::BROKEN_SAVE_FILE_NAME));
 }
 
+TEST_F(SaveFile, ALoadKeepsNothingOfTheStateBefore) {
+    // A player well into the game, with a fever running, the devil out, a reward pending and a report
+    // of the time away not yet read...
+    auto data = makePlaying();
+    data->addCoinNum(5000);
+    data->addTotalTapNum(70);
+    data->addCastleCoinNum(40);
+    data->setRobbingCoin(300);
+    data->addAreaNum(2);
+    data->setAreaUnLock(2, 10);
+    data->setTrueOpenMedal(4);
+    data->setShowStoryDate(3);
+    data->setFeverPoint(1);
+    ASSERT_TRUE(data->startFeverTime());
+    data->setDevilFlg(true);
+    data->setRewardFeverFlg(true);
+    data->save();
+    _clock.advance(3600);
+    data->addSleepNum();
+    // ...then a save file that holds only the coins and the tutorial's end: everything else is the
+    // first start's.
+    writeSave(plist("<key>_coinNum</key><string>7</string><key>_tutorialState</key><integer>36</integer>"));
+    data->load();
+    auto fresh = make();
+    EXPECT_EQ(data->getSaveDictionary(), fresh->getSaveDictionary());
+    EXPECT_EQ(data->getCoinNum(), 7u);
+    EXPECT_EQ(data->getTotalTapNum(), 0u);
+    EXPECT_EQ(data->getCastleCoinNum(), 0u);
+    EXPECT_EQ(data->getRobbingCoin(), 0u);
+    EXPECT_EQ(data->getAreaNum(2), 0);
+    EXPECT_FALSE(data->isOpenedItem(2, 1));
+    EXPECT_FALSE(data->isOpenMedal(4));
+    EXPECT_EQ(data->getShowStoryDate(3), 0);
+    EXPECT_EQ(data->getLastSaveTime(), 0);
+    EXPECT_FALSE(data->getFeverFlg());
+    EXPECT_FALSE(data->getDevilFlg());
+    EXPECT_FALSE(data->getRewardFeverFlg());
+    EXPECT_FALSE(data->takeOfflineReport());
+    EXPECT_EQ(data->getNextPrincessTime(), _clock.now() + 10800);
+}
+
 TEST_F(SaveFile, HostileValuesLoadIntoSafeRanges) {
     const struct {
         const char* body;

@@ -1,3 +1,6 @@
+#include <array>
+
+#include "state/story_schedule.h"
 #include "state_fixture.h"
 
 namespace state_test {
@@ -19,6 +22,8 @@ TEST_F(StorySchedule, FileNamesFollowTheLocale) {
     EXPECT_EQ(data->getStoryFileName(14), "plist/_c_05_zh-tw.plist");
     EXPECT_EQ(data->getStoryFileName(1), "plist/_tutorial01_zh-tw.plist");
     EXPECT_EQ(data->getStoryFileName(17), "");
+    EXPECT_EQ(story_schedule::chapterFileName(3, "zh-tw"), "plist/_e_04_zh-tw.plist");
+    EXPECT_EQ(story_schedule::chapterFileName(-1, "ja"), "");
 }
 
 TEST_F(StorySchedule, KeysAreFoundOnlyInTheCurrentLocale) {
@@ -57,6 +62,11 @@ TEST_F(StorySchedule, RulesOpenChaptersByAreaAndCastle) {
             data->addAreaNum(c.area);
         }
         data->setCastleLv(c.castle);
+        std::array<int32_t, DataManager::AREA_COUNT> monsters{};
+        if (c.area >= 0) {
+            monsters[c.area] = 1;
+        }
+        EXPECT_EQ(story_schedule::isChapterOpen(c.chapter, monsters, c.castle), c.available) << c.chapter;
         EXPECT_EQ(data->checkStoryDate(c.chapter), c.available ? START : 0) << c.chapter;
         EXPECT_EQ(data->getShowStoryDate(c.chapter), c.available ? START : 0) << c.chapter;
     }

@@ -32,6 +32,17 @@ struct Rect {
         return !(getMaxX() < r.getMinX() || r.getMaxX() < getMinX() || getMaxY() < r.getMinY() ||
                  r.getMaxY() < getMinY());
     }
+    // The part both cover; an empty rectangle (all zero) when they do not overlap or only touch.
+    constexpr Rect intersection(const Rect& r) const {
+        float minX = std::max(getMinX(), r.getMinX());
+        float minY = std::max(getMinY(), r.getMinY());
+        float maxX = std::min(getMaxX(), r.getMaxX());
+        float maxY = std::min(getMaxY(), r.getMaxY());
+        if (maxX <= minX || maxY <= minY) {
+            return {};
+        }
+        return {minX, minY, maxX - minX, maxY - minY};
+    }
     // The smallest rectangle that holds both.
     constexpr Rect unionWithRect(const Rect& r) const {
         float minX = std::min(getMinX(), r.getMinX());

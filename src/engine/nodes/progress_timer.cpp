@@ -8,17 +8,6 @@ namespace engine {
 
 namespace {
 
-Rect intersection(const Rect& a, const Rect& b) {
-    float minX = std::max(a.getMinX(), b.getMinX());
-    float minY = std::max(a.getMinY(), b.getMinY());
-    float maxX = std::min(a.getMaxX(), b.getMaxX());
-    float maxY = std::min(a.getMaxY(), b.getMaxY());
-    if (maxX <= minX || maxY <= minY) {
-        return {};
-    }
-    return {minX, minY, maxX - minX, maxY - minY};
-}
-
 // The shown span of one axis, as fractions of the picture: `extent` long, centred on the midpoint,
 // pushed back inside [0, 1].
 void span(float midpoint, float extent, float& low, float& high) {
@@ -104,7 +93,7 @@ void ProgressTimer::draw(render::Renderer& renderer, const AffineTransform& node
     if (flipY) {
         placed.origin.y = size.height - trimmed.getMaxY();
     }
-    Rect kept = intersection(shown, placed);
+    Rect kept = shown.intersection(placed);
     if (kept.size.width <= 0) {
         return;
     }

@@ -10,17 +10,6 @@ namespace engine {
 
 namespace {
 
-Rect intersection(const Rect& a, const Rect& b) {
-    float minX = std::max(a.getMinX(), b.getMinX());
-    float minY = std::max(a.getMinY(), b.getMinY());
-    float maxX = std::min(a.getMaxX(), b.getMaxX());
-    float maxY = std::min(a.getMaxY(), b.getMaxY());
-    if (maxX <= minX || maxY <= minY) {
-        return {};
-    }
-    return {minX, minY, maxX - minX, maxY - minY};
-}
-
 // Splits a side of `original` units, with caps `low` and `high`, for a drawn length `drawn`:
 // the three spans in the original and in the drawing.
 struct Spans {
@@ -128,7 +117,7 @@ void Scale9Sprite::computeSlices() const {
             Rect dest(columns.drawn[column], rows.drawn[row],
                       columns.drawn[column + 1] - columns.drawn[column],
                       rows.drawn[row + 1] - rows.drawn[row]);
-            Rect kept = intersection(piece, trimmed);
+            Rect kept = piece.intersection(trimmed);
             if (kept.size.width <= 0 || dest.size.width <= 0 || dest.size.height <= 0) {
                 continue;
             }

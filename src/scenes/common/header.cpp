@@ -8,7 +8,6 @@
 #include "engine/scene/director.h"
 #include "services/audio_manager.h"
 #include "services/translate_manager.h"
-#include "state/coin_rules.h"
 #include "state/data_manager.h"
 #include "state/utils.h"
 
@@ -58,13 +57,7 @@ bool Header::init() {
 }
 
 void Header::update(float dt) {
-    DataManager* data = DataManager::getInstance();
-    const coin_rules::FrameIncome income =
-        coin_rules::accrueIncome(_coinFraction, data->getAddNumAll(), static_cast<double>(dt));
-    _coinFraction = income.fraction;
-    if (income.coins > 0) {
-        data->addCoinNum(income.coins);
-    }
+    _coinFraction = DataManager::getInstance()->addFrameIncome(_coinFraction, static_cast<double>(dt));
     showCoinNum();
     animFever();
 }
@@ -75,7 +68,6 @@ void Header::showCoinNum() {
         label->setString(text);
         return;
     }
-    engine::log::debug("========label create");
     auto* label = engine::Label::createWithBMFont(NUMBER_FONT, text, engine::TextHAlignment::Left);
     if (!label) {
         return;

@@ -32,6 +32,10 @@ bool Modal::init() {
     // Bound to the window, the listener keeps its place in the drawing order, so the window's own
     // buttons (drawn above it) still ask first; the priority request changes nothing for it.
     dispatcher->setPriority(listener, -1);
+    // The wheel stops at the window too: a list behind it must not move while it is open.
+    auto* wheel = engine::EventListenerMouse::create();
+    wheel->onMouseScroll = [](const engine::Vec2&, float, engine::Event* event) { event->stopPropagation(); };
+    dispatcher->addEventListenerWithSceneGraphPriority(wheel, this);
 
     _childLayer = engine::Layer::create();
     addChild(_childLayer.get());

@@ -2,19 +2,17 @@
 
 #include "engine/action/composite_actions.h"
 #include "engine/action/instant_actions.h"
-#include "engine/base/log.h"
 #include "engine/nodes/menu.h"
 #include "engine/nodes/menu_item_sprite.h"
 #include "engine/nodes/sprite.h"
 #include "engine/scene/director.h"
-#include "scenes/game/game.h"
 #include "scenes/scene_flow.h"
 #include "services/audio_manager.h"
 #include "services/build_settings.h"
 #include "services/native_code_launcher.h"
-#include "state/coin_math.h"
 #include "state/data_manager.h"
 #include "state/tutorial_state.h"
+#include "state/visitor_rules.h"
 
 namespace {
 
@@ -22,8 +20,6 @@ constexpr float DESIGN_HEIGHT = 1136;
 constexpr float DESIGN_BAR_HEIGHT = 213;
 constexpr float DEVIL_SECONDS = 60;
 constexpr float DEVIL_ROBBING_SECONDS = 15;
-constexpr int64_t PRINCESS_WINDOW_SECONDS = 14400;
-constexpr int64_t PRINCESS_RETURN_SECONDS = 10800;
 const engine::Color3B GRAY(166, 166, 166);
 constexpr float RECOMMEND_PAUSE_SECONDS = 1;
 
@@ -149,8 +145,7 @@ void UI::showDummyBtn() {
     selected->setTextureRect(engine::Rect(0, 0, size.width, size.height));
     normal->setOpacity(0);
     selected->setOpacity(0);
-    auto* item =
-        engine::MenuItemSprite::create(normal, selected, [](engine::Ref*) { engine::log::debug("iiiii 2"); });
+    auto* item = engine::MenuItemSprite::create(normal, selected, [](engine::Ref*) {});
     item->setAnchorPoint(engine::Vec2(0, 0.5f));
     item->setPosition(getPosition());
     auto* menu = engine::Menu::create(item);
@@ -204,14 +199,11 @@ void UI::robbingCoinPrincess() {
         return;
     }
     DataManager* data = DataManager::getInstance();
-    const int64_t now = data->getClock().now();
-    if (now < data->getNextPrincessTime() + PRINCESS_WINDOW_SECONDS) {
+    if (data->getClock().now() < data->getRemovePrincessTime()) {
         return;
     }
-    const uint64_t amount = coin::fromDouble(static_cast<double>(data->getCoinNum()) * 0.3);
-    data->subCoinNum(amount);
-    data->setRobbingCoin(coin::add(data->getRobbingCoin(), amount));
-    data->setNextPrincessTime(now + PRINCESS_RETURN_SECONDS);
+    data->robCoinNum(visitor_rules::princessTakeOffField(data->getCoinNum()));
+    data->resetNextPrincessTime();
     data->save();
 }
 
@@ -226,9 +218,7 @@ void UI::robbingCoinDevil(float dt) {
     }
     _robbingTimer = 0;
     data->setDevilFlg(false);
-    const uint64_t amount = coin::multiply(coin::fromDouble(data->getAddNumAll()), 10);
-    data->subCoinNum(amount);
-    data->setRobbingCoin(coin::add(data->getRobbingCoin(), amount));
+    data->robCoinNum(visitor_rules::devilTakeOffField(data->getAddNumAll()));
     data->save();
 }
 

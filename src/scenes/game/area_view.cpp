@@ -7,7 +7,6 @@
 #include "engine/action/composite_actions.h"
 #include "engine/action/instant_actions.h"
 #include "engine/action/transform_actions.h"
-#include "engine/base/log.h"
 #include "engine/nodes/label.h"
 #include "engine/nodes/menu.h"
 #include "engine/nodes/menu_item_sprite.h"
@@ -175,7 +174,6 @@ void Game::showMonster(int area) {
         boss->setAnchorPoint(engine::Vec2(0, 0));
         boss->setPosition(_visibleSize.width / 2, 16);
         layer->addChild(boss, TAG_BOSS, TAG_BOSS);
-        engine::log::debug(" まおう");
     }
 
     std::vector<int> forms{1};

@@ -210,8 +210,7 @@ void Game::showDummyBtn() {
         sprite->setOpacity(0);
         return sprite;
     };
-    auto* item = engine::MenuItemSprite::create(invisible(), invisible(),
-                                                [](engine::Ref*) { engine::log::debug("iiiii 2"); });
+    auto* item = engine::MenuItemSprite::create(invisible(), invisible(), [](engine::Ref*) {});
     item->setAnchorPoint(engine::Vec2(0.5f, 1));
     item->setPosition(centreX(), top());
     auto* menu = engine::Menu::create(item);

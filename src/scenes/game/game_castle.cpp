@@ -8,7 +8,6 @@
 #include "engine/action/instant_actions.h"
 #include "engine/action/transform_actions.h"
 #include "engine/base/compiler_warnings.h"
-#include "engine/base/log.h"
 #include "engine/nodes/label.h"
 #include "engine/nodes/liquid.h"
 #include "engine/nodes/menu.h"
@@ -244,9 +243,7 @@ void Game::animCastle() {
     if (!castle) {
         return;
     }
-    const size_t running = castle->getNumberOfRunningActions();
-    engine::log::debug("==== %zd", running);
-    if (running > 0) {
+    if (castle->getNumberOfRunningActions() > 0) {
         return;
     }
     castle->runAction(engine::Spawn::create(engine::Liquid::create(0.25f, 5, 5, 1, 5),

@@ -296,7 +296,7 @@ void Tutorial::showReward() {
         engine::MoveBy::create(REWARD_SLIDE_SECONDS, slide), engine::CallFunc::create([] {
             DataManager* data = DataManager::getInstance();
             data->addCoinNum(REWARD_COINS);
-            data->setNextPrincessTime(data->getClock().now() + NEXT_PRINCESS_SECONDS);
+            data->resetNextPrincessTime();
             data->save();
             data->incTutorialState();
         }),
@@ -316,6 +316,6 @@ void Tutorial::finish() {
     }
     unlockMenu(_game.getChildByTag(Game::TAG_SETTING_BUTTON));
     data->incTutorialState();
-    data->setNextPrincessTime(data->getClock().now() + NEXT_PRINCESS_SECONDS);
+    data->resetNextPrincessTime();
     data->save();
 }

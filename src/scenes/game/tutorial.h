@@ -19,8 +19,6 @@ class Tutorial {
     static constexpr uint64_t REWARD_COINS = 1000;
     // Seconds after releasing an area before the tutorial moves on.
     static constexpr float RELEASE_PAUSE_SECONDS = 4.0f;
-    // Seconds until the first princess after the tutorial.
-    static constexpr int NEXT_PRINCESS_SECONDS = 10800;
 
     explicit Tutorial(Game& game) : _game(game) {}
 

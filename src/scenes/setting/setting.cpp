@@ -2,7 +2,6 @@
 
 #include "scenes/scene_flow.h"
 
-#include "engine/base/log.h"
 #include "engine/input/event_dispatcher.h"
 #include "engine/input/event_listener.h"
 #include "engine/nodes/label.h"
@@ -15,7 +14,6 @@
 #include "engine/scene/director.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/transition_scene.h"
-#include "scenes/game/game.h"
 #include "scenes/setting/select_language.h"
 #include "services/audio_manager.h"
 #include "services/translate_manager.h"
@@ -119,7 +117,6 @@ void Setting::showBackBtn() {
     selected->setScale(0.95f);
     selected->setColor(engine::Color3B::GRAY);
     auto* item = engine::MenuItemSprite::create(normal, selected, [](engine::Ref*) {
-        engine::log::debug("hide===========");
         AudioManager::getInstance()->playSE("btn.mp3");
         backToGame();
     });

@@ -220,7 +220,7 @@ void Shop::showUpgrade(engine::Node* content) {
         add(content,
             picture(revealed ? numbered("sic%02d.png", i + 1) : "sic_secret.png", listPoint(20 + c, g + 150)),
             TAG_CASTLE_PICTURE + i, TAG_CASTLE_PICTURE + i);
-        if (revealed && data->getTotalTapNum() < data->getCastleUnlockTapNum(i)) {
+        if (revealed && data->getMissingCastleTapNum(i) > 0) {
             add(content, picture("lock01.png", listPoint(160 + c, g + 10), engine::Vec2(1, 1)),
                 TAG_CASTLE_PART, TAG_CASTLE_PART);
         }
@@ -269,7 +269,7 @@ void Shop::animStamp(int castle) {
     add(content, picture(numbered("sic%02d.png", revealed + 1), at), TAG_CASTLE_PICTURE + revealed,
         TAG_CASTLE_PICTURE + revealed);
     next->removeFromParent();
-    if (data->getCastleLv() >= castle && data->getTotalTapNum() < data->getCastleUnlockTapNum(revealed)) {
+    if (data->getCastleLv() >= castle && data->getMissingCastleTapNum(revealed) > 0) {
         // Where a freshly opened list puts the padlock of a revealed castle.
         add(content,
             picture("lock01.png", listPoint(160 + castleColumn(revealed), castleRow(revealed) + 10),

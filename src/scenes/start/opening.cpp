@@ -3,7 +3,6 @@
 #include "engine/action/composite_actions.h"
 #include "engine/action/instant_actions.h"
 #include "engine/action/transform_actions.h"
-#include "engine/base/log.h"
 #include "engine/input/event_dispatcher.h"
 #include "engine/input/event_listener.h"
 #include "engine/nodes/label.h"
@@ -50,10 +49,7 @@ bool Opening::init() {
 
     auto* listener = engine::EventListenerTouchOneByOne::create();
     listener->onTouchBegan = [this](engine::Touch*, engine::Event*) { return _touchAllowed; };
-    listener->onTouchEnded = [this](engine::Touch*, engine::Event*) {
-        engine::log::debug("load2");
-        load();
-    };
+    listener->onTouchEnded = [this](engine::Touch*, engine::Event*) { load(); };
     getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, this);
 
     if (auto* prompt = engine::Sprite::create("touch.png")) {
@@ -157,7 +153,6 @@ void Opening::load() {
                                              engine::Hide::create(), engine::DelayTime::create(0.5f))));
             }
         })));
-    engine::log::debug("==== %d", _step);
     // The counter moves on before the step acts, because a step may call load again at once.
     const int step = _step;
     if (step < 10) {

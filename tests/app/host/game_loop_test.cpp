@@ -10,6 +10,8 @@
 
 #include "app/game_wiring.h"
 #include "app/platform_parts_builder.h"
+#include "app/playing_save.h"
+#include "app/recording_host.h"
 #include "engine/base/clock.h"
 #include "engine/base/random.h"
 #include "engine/platform/audio/null/null_audio_engine.h"
@@ -22,7 +24,6 @@
 #include "engine/render/sprite_frame_cache.h"
 #include "engine/scene/director.h"
 #include "services/audio_manager.h"
-#include "services/platform_host.h"
 #include "services/tazu_ad_manager.h"
 #include "state/data_manager.h"
 
@@ -34,23 +35,6 @@ using engine::platform::PlistValue;
 // 2026-01-01 00:00:00 UTC.
 constexpr int64_t START = 1767225600;
 constexpr float FRAME = 1.0f / 60;
-
-// A host that answers every call with its default: these tests only look at where it is installed.
-class QuietHost : public PlatformHost {
-  public:
-    void showLocalNotification(const std::string&, int, int) override {}
-    void cancelLocalNotification(int) override {}
-    void showReview(const std::string&) override {}
-    void sendScreen(const std::string&) override {}
-    void showAdmobInterstitial() override {}
-    bool isInstalled(const std::string&) override { return false; }
-    void loadRewardedVideoAd() override {}
-    bool isPreparedMovie() override { return false; }
-    void playMovie() override {}
-    void openShareDialog(const std::string&, const std::string&) override {}
-    std::string getExternalPath() override { return {}; }
-    void openUrl(const std::string&) override {}
-};
 
 // A fresh folder of this test's own, removed again when the test ends.
 class Folder {
@@ -77,21 +61,6 @@ class GameLoopTest : public ::testing::Test {
         AudioManager::resetInstance();
     }
 
-    // A player past the tutorial, last seen ten minutes before START.
-    static void seedSave(const std::string& dir) {
-        PlistValue::Dict state;
-        state["_tutorialState"] = DataManager::TUTORIAL_FINISHED;
-        state["_coinNum"] = "0";
-        state["_startNum"] = 3;
-        state["_languageType"] = DataManager::LANGUAGE_JAPANESE;
-        state["_areaNum0"] = 10;
-        state["_lastSaveTime"] = START - 600;
-        state["_lastLoginBonusDate"] = static_cast<int64_t>(20260101);
-        std::string error;
-        ASSERT_TRUE(engine::platform::savePlistFile(dir + "/" + DataManager::SAVE_FILE_NAME,
-                                                    PlistValue(state), error))
-            << error;
-    }
     static int64_t savedTime(const std::string& dir) {
         PlistValue saved;
         std::string error;
@@ -119,7 +88,7 @@ TEST_F(GameLoopTest, AWiringUndoesEverythingItInstalled) {
     engine::SeededRandom random(3);
     engine::platform::MemorySettingsStore settings;
     engine::platform::NullAudioEngine audio(nullptr);
-    QuietHost host;
+    app_test::RecordingHost host;
     PlatformParts parts;
     parts.clock = &clock;
     parts.random = &random;
@@ -255,7 +224,7 @@ TEST_F(GameLoopTest, TheFrameStepRunsTheGameThroughItsLifecycle) {
         GTEST_SKIP() << "no built assets in " << COINKEEP_ASSET_DIR;
     }
     Folder data("loop-data");
-    seedSave(data.path());
+    app_test::writePlayingSave(data.path(), START);
     engine::VirtualClock clock(START);
     engine::platform::NullAudioEngine audio(nullptr);
     PlatformParts given;

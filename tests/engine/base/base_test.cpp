@@ -35,6 +35,28 @@ TEST(RectTest, EdgesAreInside) {
     EXPECT_FALSE(r.intersectsRect(Rect(31, 15, 1, 1)));
 }
 
+TEST(RectTest, IntersectionIsTheSharedPartOrEmpty) {
+    const Rect r(10, 10, 20, 5);
+    const struct {
+        Rect other;
+        Rect shared;
+    } cases[] = {
+        {Rect(0, 0, 100, 100), r},
+        {Rect(20, 12, 100, 1), Rect(20, 12, 10, 1)},
+        {Rect(0, 0, 15, 12), Rect(10, 10, 5, 2)},
+        {Rect(12, 11, 2, 2), Rect(12, 11, 2, 2)},
+        // Touching at an edge, or apart, shares nothing.
+        {Rect(30, 10, 5, 5), Rect()},
+        {Rect(10, 15, 20, 5), Rect()},
+        {Rect(40, 40, 5, 5), Rect()},
+        {Rect(15, 12, 0, 1), Rect()},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(r.intersection(c.other), c.shared);
+        EXPECT_EQ(c.other.intersection(r), c.shared);
+    }
+}
+
 TEST(ClockTest, VirtualClockMovesOnlyWhenTold) {
     VirtualClock clock(1'700'000'000);
     EXPECT_EQ(clock.now(), 1'700'000'000);

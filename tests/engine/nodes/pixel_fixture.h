@@ -10,6 +10,7 @@
 #include "engine/base/missing_assets.h"
 #include "engine/base/ref.h"
 #include "engine/platform/file_service.h"
+#include "engine/render/font_locator.h"
 #include "engine/render/image_io.h"
 #include "engine/render/sdl/sdl_renderer.h"
 #include "engine/scene/director.h"
@@ -18,7 +19,8 @@
 namespace engine {
 
 // A fresh Director, a headless software renderer of 64 x 64 pixels showing 64 design units across
-// (one pixel a unit), and a temporary asset folder that is the only search path.
+// (one pixel a unit), and a temporary asset folder that is the only search path, with no missing asset
+// counted yet.
 class PixelTest : public ::testing::Test {
   public:
     using Pixel = std::array<int, 4>;
@@ -33,6 +35,8 @@ class PixelTest : public ::testing::Test {
         char pattern[] = "/tmp/ck_nodes_XXXXXX";
         dir = mkdtemp(pattern);
         platform::FileService::getInstance().setSearchPaths({dir});
+        // Fonts are looked up afresh in the new folder, and a missing one is reported again.
+        render::FontLocator::resetInstance();
         resetMissingAssets();
     }
     void TearDown() override {

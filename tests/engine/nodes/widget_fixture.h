@@ -4,24 +4,14 @@
 
 #include "engine/input/event_dispatcher.h"
 #include "engine/input/event_listener.h"
-#include "engine/scene/director.h"
+#include "engine/scene/core_fixture.h"
 #include "engine/scene/node.h"
-#include "engine/scene/scene.h"
 
 namespace engine {
 
-// A fresh Director running an empty scene, with helpers that send one finger's touches in world
-// coordinates and step frames.
-class WidgetTest : public ::testing::Test {
+// The fresh Director of CoreTest, with helpers that send one finger's touches in world coordinates.
+class WidgetTest : public CoreTest {
   protected:
-    void SetUp() override {
-        director = Director::resetInstance();
-        scene = Scene::create();
-        director->runWithScene(scene);
-        director->step(0);
-    }
-    void TearDown() override { Director::destroyInstance(); }
-
     EventDispatcher& dispatcher() { return *director->getEventDispatcher(); }
     void began(float x, float y) { dispatcher().dispatchTouchBegan(0, {x, y}); }
     void moved(float x, float y) { dispatcher().dispatchTouchMoved(0, {x, y}); }
@@ -30,11 +20,6 @@ class WidgetTest : public ::testing::Test {
     void tap(float x, float y) {
         began(x, y);
         ended(x, y);
-    }
-    void steps(int count, float dt = 1.0f / 60) {
-        for (int i = 0; i < count; ++i) {
-            director->step(dt);
-        }
     }
 
     // A plain node of the given size and position (bottom-left corner at `x`, `y`), standing in for a
@@ -59,8 +44,6 @@ class WidgetTest : public ::testing::Test {
         return &beneathTouches;
     }
 
-    Director* director = nullptr;
-    Scene* scene = nullptr;
     int beneathTouches = 0;
 };
 

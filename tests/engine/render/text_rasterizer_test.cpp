@@ -63,6 +63,7 @@ TEST(FontLookup, SystemFamilyFindsAFontWithTraditionalChinese) {
 }
 
 TEST(FontLookup, MissingFontFileIsReportedAndFallsBack) {
+    FontLocator::resetInstance();
     resetMissingAssets();
     FontFace face = FontLocator::getInstance().locate("fonts/no_such_font.ttf");
     EXPECT_EQ(getMissingAssetCount(), 1u);

@@ -29,7 +29,7 @@ class CoreTest : public ::testing::Test {
             director->step(dt);
         }
     }
-    void steps(int count, float dt) {
+    void steps(int count, float dt = 1.0f / 60) {
         for (int i = 0; i < count; ++i) {
             director->step(dt);
         }

@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/playing_save.h"
 #include "engine/base/clock.h"
 #include "engine/platform/plist.h"
 #include "engine/scene/director.h"
@@ -61,17 +62,8 @@ TEST(NativeMain, RunsTheGameOnTheJniHostThroughItsLifecycle) {
         "/";
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
-    // A player past the tutorial with monsters that earn, last seen ten minutes ago.
-    PlistValue::Dict state;
-    state["_tutorialState"] = DataManager::TUTORIAL_FINISHED;
-    state["_coinNum"] = "0";
-    state["_startNum"] = 3;
-    state["_languageType"] = DataManager::LANGUAGE_JAPANESE;
-    state["_areaNum0"] = 10;
-    state["_lastSaveTime"] = START - 600;
-    state["_lastLoginBonusDate"] = static_cast<int64_t>(20260101);
+    app_test::writePlayingSave(dir, START);
     std::string error;
-    ASSERT_TRUE(engine::platform::savePlistFile(dir + DataManager::SAVE_FILE_NAME, PlistValue(state), error));
 
     engine::VirtualClock clock(START);
     NativeMain::Config config;

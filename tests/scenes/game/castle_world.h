@@ -11,9 +11,11 @@
 #include "engine/input/event_dispatcher.h"
 #include "engine/platform/plist.h"
 #include "engine/render/null/null_renderer.h"
+#include "engine/render/sprite_frame_cache.h"
 #include "engine/scene/director.h"
 #include "engine/scene/scene.h"
 #include "scenes/game/game.h"
+#include "services/translate_manager.h"
 #include "state/data_manager.h"
 
 namespace castle_test {
@@ -45,6 +47,15 @@ class CastleTest : public ::testing::Test {
         data = DataManager::getInstance();
         CastleWorld::settings().setInteger("animation", 1);
         CastleWorld::clock().advance(120);
+        // The texts and sheets of the language every test's state is written in, Japanese, whatever
+        // the test before switched to.
+        data->setLanguageType(DataManager::LANGUAGE_JAPANESE);
+        TranslateManager* translate = TranslateManager::getInstance();
+        translate->load();
+        if (!engine::render::SpriteFrameCache::getInstance().isSheetLoaded(
+                TranslateManager::sheetFile(DataManager::LANGUAGE_JAPANESE, 0))) {
+            translate->loadImg();
+        }
     }
     void TearDown() override { engine::Director::destroyInstance(); }
 

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "app/recording_host.h"
 #include "castle_world.h"
 #include "engine/base/missing_assets.h"
 #include "engine/input/key_code.h"
@@ -15,34 +16,10 @@
 #include "scenes/common/ui.h"
 #include "scenes/game/game.h"
 #include "services/native_code_launcher.h"
-#include "services/platform_host.h"
 #include "story/scenario.h"
 
 namespace castle_test {
 namespace {
-
-// A host whose rewarded video is ready or not, counting how often the game asks.
-class VideoHost : public PlatformHost {
-  public:
-    void showLocalNotification(const std::string&, int, int) override {}
-    void cancelLocalNotification(int) override {}
-    void showReview(const std::string&) override {}
-    void sendScreen(const std::string&) override {}
-    void showAdmobInterstitial() override {}
-    bool isInstalled(const std::string&) override { return false; }
-    void loadRewardedVideoAd() override {}
-    bool isPreparedMovie() override {
-        ++asked;
-        return ready;
-    }
-    void playMovie() override {}
-    void openShareDialog(const std::string&, const std::string&) override {}
-    std::string getExternalPath() override { return {}; }
-    void openUrl(const std::string&) override {}
-
-    bool ready = false;
-    int asked = 0;
-};
 
 class GameTest : public CastleTest {
   protected:
@@ -56,7 +33,7 @@ class GameTest : public CastleTest {
     }
     // A save in which the princess's visit began a minute ago.
     Fields princessDue() const { return {{"_nextPrincessTime", CastleWorld::clock().now() - 60}}; }
-    VideoHost host;
+    app_test::RecordingHost host;
 };
 
 TEST_F(GameTest, TheScreenIsBuiltFromExistingPicturesForAnyPlayer) {
@@ -189,18 +166,18 @@ TEST_F(GameTest, TheOwlComesOnlyWithAReadyVideoAndIsAskedForEveryTenSeconds) {
     enterCastle({{"_nextOwlTime", now - 60}, {"_areaNum2", 1}, {"_areaUnLock2", 1}});
     ASSERT_TRUE(data->getOwlFlg());
     run(9.9);
-    EXPECT_EQ(host.asked, 0);
+    EXPECT_EQ(host.videoQuestions, 0);
     run(0.2);
-    EXPECT_EQ(host.asked, 1);
+    EXPECT_EQ(host.videoQuestions, 1);
     run(9.8);
-    EXPECT_EQ(host.asked, 1);
+    EXPECT_EQ(host.videoQuestions, 1);
     run(0.4);
-    EXPECT_EQ(host.asked, 2);
+    EXPECT_EQ(host.videoQuestions, 2);
     EXPECT_EQ(game->getChildByTag(Game::TAG_VISITOR), nullptr);
     EXPECT_TRUE(data->getOwlFlg());
-    host.ready = true;
+    host.videoReady = true;
     run(10);
-    EXPECT_EQ(host.asked, 3);
+    EXPECT_EQ(host.videoQuestions, 3);
     EXPECT_NE(game->getChildByTag(Game::TAG_VISITOR), nullptr);
     EXPECT_FALSE(data->getOwlFlg());
     EXPECT_EQ(CastleWorld::audio().getMusicFile(), "item_bgm.mp3");

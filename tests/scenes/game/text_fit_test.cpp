@@ -60,6 +60,7 @@ class TextFitTest : public CastleTest {
   public:
     void SetUp() override {
         CastleTest::SetUp();
+        host.videoReady = true;
         PlatformHost::setInstance(&host);
     }
     void TearDown() override {
@@ -334,9 +335,10 @@ class TextFitTest : public CastleTest {
     static constexpr float LINE_BOX_SLACK = 8;
 
     // The state of the castle screen's player with every lifetime count at the amount too (the
-    // smaller counts at most what a save keeps), and runs `scene`; answers its layer.
+    // smaller counts at most what a save keeps), then runs the screen `createScene` makes, built on
+    // that state; answers its layer.
     template <typename T>
-    T* openScreen(engine::Scene* scene, const Fields& more = {}) {
+    T* openScreen(engine::Scene* (*createScene)(), const Fields& more = {}) {
         const std::string amount = std::to_string(heldCoins);
         const int count = static_cast<int>(std::min<uint64_t>(heldCoins, INT32_MAX));
         Fields fields = castleFields;
@@ -351,6 +353,7 @@ class TextFitTest : public CastleTest {
             fields[key] = value;
         }
         loadState(fields);
+        engine::Scene* scene = createScene();
         director->runWithScene(scene);
         director->step(0);
         run(0.3);
@@ -544,7 +547,7 @@ class TextFitTest : public CastleTest {
     // The shop's list with the boosts idle and then running, and its header.
     std::vector<std::string> shopListFaults() {
         endFever();
-        auto* shop = openScreen<Shop>(Shop::createScene(), {{"_snsFeverTime", 0}, {"_useShieldNum", 0}});
+        auto* shop = openScreen<Shop>(Shop::createScene, {{"_snsFeverTime", 0}, {"_useShieldNum", 0}});
         std::vector<std::string> faults = headerFaults(shop);
         for (const std::string& fault : underHeaderFaults(shop, shop->getList())) {
             faults.push_back(fault);
@@ -584,7 +587,7 @@ class TextFitTest : public CastleTest {
             bought["_areaUnLock" + std::to_string(area)] = 1;
         }
         bought["_snsFeverTime"] = 0;
-        auto* shop = openScreen<Shop>(Shop::createScene(), bought);
+        auto* shop = openScreen<Shop>(Shop::createScene, bought);
         std::vector<std::string> faults;
         auto check = [&](const std::string& what, const std::function<void()>& open) {
             checkWindow(shop, Shop::TAG_WINDOW, what, open, faults);
@@ -613,7 +616,7 @@ class TextFitTest : public CastleTest {
     // The records list (the hero, the statistics, the medals and the stories) and its header.
     std::vector<std::string> recordListFaults() {
         Fields everything{{"_counterStopMedal", true}, {"_counterStopMedal2", true}};
-        auto* record = openScreen<Record>(Record::createScene(), everything);
+        auto* record = openScreen<Record>(Record::createScene, everything);
         std::vector<std::string> faults = headerFaults(record);
         for (const std::string& fault : underHeaderFaults(record, record->getScrollView())) {
             faults.push_back(fault);
@@ -663,7 +666,7 @@ class TextFitTest : public CastleTest {
 
     // The window of every medal and of both counter-stop medals.
     std::vector<std::string> medalWindowFaults() {
-        auto* record = openScreen<Record>(Record::createScene());
+        auto* record = openScreen<Record>(Record::createScene);
         std::vector<std::string> faults;
         for (int medal = 0; medal < DataManager::getMedalNum(); ++medal) {
             checkWindow(
@@ -681,7 +684,7 @@ class TextFitTest : public CastleTest {
     // Every step of every story chapter played from the records: the newest balloon's text inside
     // its balloon and on the screen.
     std::vector<std::string> storyFaults() {
-        auto* record = openScreen<Record>(Record::createScene());
+        auto* record = openScreen<Record>(Record::createScene);
         std::vector<std::string> faults;
         for (int chapter = 0; chapter < DataManager::getStoryNum(); ++chapter) {
             record->playStory(chapter);
@@ -721,8 +724,8 @@ class TextFitTest : public CastleTest {
 
     // The settings screen and the language selection.
     std::vector<std::string> settingFaults() {
-        std::vector<std::string> faults = layoutFaults(openScreen<Setting>(Setting::createScene()), screen());
-        auto* languages = openScreen<SelectLanguage>(SelectLanguage::createScene());
+        std::vector<std::string> faults = layoutFaults(openScreen<Setting>(Setting::createScene), screen());
+        auto* languages = openScreen<SelectLanguage>(SelectLanguage::createScene);
         for (const std::string& fault : windowFaults(languages)) {
             faults.push_back("language selection: " + fault);
         }

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "app/recording_host.h"
 #include "castle_world.h"
 #include "characters/devil.h"
 #include "characters/hero.h"
@@ -19,31 +20,11 @@
 #include "scenes/game/windows/login_bonus_window.h"
 #include "services/audio_manager.h"
 #include "services/native_code_launcher.h"
-#include "services/platform_host.h"
 #include "state/tutorial_state.h"
 #include "story/scenario.h"
 
 namespace castle_test {
 namespace {
-
-// A host that records the analytics screen names it is sent.
-class ScreenHost : public PlatformHost {
-  public:
-    void showLocalNotification(const std::string&, int, int) override {}
-    void cancelLocalNotification(int) override {}
-    void showReview(const std::string&) override {}
-    void sendScreen(const std::string& name) override { screens.push_back(name); }
-    void showAdmobInterstitial() override {}
-    bool isInstalled(const std::string&) override { return false; }
-    void loadRewardedVideoAd() override {}
-    bool isPreparedMovie() override { return false; }
-    void playMovie() override {}
-    void openShareDialog(const std::string&, const std::string&) override {}
-    std::string getExternalPath() override { return {}; }
-    void openUrl(const std::string&) override {}
-
-    std::vector<std::string> screens;
-};
 
 class TutorialTest : public CastleTest {
   protected:
@@ -156,7 +137,7 @@ class TutorialTest : public CastleTest {
         EXPECT_FALSE(windowShows(picture)) << picture << " is removed after closing";
     }
 
-    ScreenHost host;
+    app_test::RecordingHost host;
 };
 
 TEST_F(TutorialTest, AFreshPlayerIsLedThroughEveryStateAndOnlyTheEndIsSaved) {

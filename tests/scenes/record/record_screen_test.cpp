@@ -3,38 +3,18 @@
 #include <string>
 
 #include "../game/castle_world.h"
+#include "app/recording_host.h"
 #include "engine/nodes/ui/scroll_view.h"
 #include "engine/scene/scene.h"
 #include "scenes/common/locked_answer.h"
 #include "scenes/record/record.h"
 #include "scenes/record/windows/medal_window.h"
 #include "services/native_code_launcher.h"
-#include "services/platform_host.h"
 #include "services/translate_manager.h"
 
 namespace {
 
 using castle_test::CastleWorld;
-
-// Counts the interstitials asked for and names a fixed external directory.
-class CountingHost : public PlatformHost {
-  public:
-    void showLocalNotification(const std::string&, int, int) override {}
-    void cancelLocalNotification(int) override {}
-    void showReview(const std::string&) override {}
-    void sendScreen(const std::string&) override {}
-    void showAdmobInterstitial() override { ++interstitials; }
-    bool isInstalled(const std::string&) override { return false; }
-    void loadRewardedVideoAd() override {}
-    bool isPreparedMovie() override { return false; }
-    void playMovie() override {}
-    void openShareDialog(const std::string&, const std::string&) override {}
-    std::string getExternalPath() override { return external; }
-    void openUrl(const std::string&) override {}
-
-    int interstitials = 0;
-    std::string external;
-};
 
 class RecordScreenTest : public castle_test::CastleTest {
   protected:
@@ -69,7 +49,7 @@ class RecordScreenTest : public castle_test::CastleTest {
                                         engine::Vec2(0, middle - listPoint(0, depth).y));
     }
 
-    CountingHost host;
+    app_test::RecordingHost host;
     Record* record = nullptr;
 };
 

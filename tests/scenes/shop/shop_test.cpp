@@ -72,20 +72,6 @@ class ShopTest : public WindowsTest {
         }
         return nullptr;
     }
-    static bool hasText(const engine::Node* node, const std::string& text) {
-        if (!node) {
-            return false;
-        }
-        if (auto* label = dynamic_cast<const engine::Label*>(node); label && label->getString() == text) {
-            return true;
-        }
-        for (const engine::Node* child : node->getChildren()) {
-            if (hasText(child, text)) {
-                return true;
-            }
-        }
-        return false;
-    }
     void pressClose() { tapAtCentre(engine::Vec2(260, 270)); }
 
     Shop* shop = nullptr;
@@ -101,6 +87,24 @@ TEST_F(ShopTest, AListTouchIsATapOnlyWhenTheListMovedLessThanFiveUnits) {
     for (const auto& c : cases) {
         EXPECT_EQ(ScrollList::isTap(c.began, c.ended), c.tap) << c.began << " -> " << c.ended;
     }
+}
+
+// The wheel scrolls the list, but not while a window stands over it.
+TEST_F(ShopTest, TheMouseWheelScrollsTheListOnlyWhenNoWindowIsOpen) {
+    enterShop();
+    engine::Node* content = shop->getContent();
+    auto wheel = [this] { director->getEventDispatcher()->dispatchMouseScroll(centre(), -1); };
+    shop->showMovieWindow();
+    run(0.3);
+    ASSERT_NE(window(), nullptr);
+    const float before = content->getParent()->getPositionY();
+    wheel();
+    run(0.3);
+    EXPECT_EQ(content->getParent()->getPositionY(), before);
+    window()->removeFromParent();
+    wheel();
+    run(0.3);
+    EXPECT_NE(content->getParent()->getPositionY(), before);
 }
 
 TEST_F(ShopTest, OnlyOpenedAreasHaveItemButtons) {
@@ -407,8 +411,8 @@ TEST_F(ShopTest, TheShareCardCountsDownItsCooldownAndTheFeverWindowItsTimeLeft) 
     auto showsTimeLeft = [this, translate] {
         const int64_t left = data->getFeverTimeLeft();
         for (int64_t seconds : {left, left + 1}) {
-            if (hasText(window(), translate->getString("remaining") + ":" + std::to_string(seconds) +
-                                      translate->getString("sec"))) {
+            if (showsText(window(), translate->getString("remaining") + ":" + std::to_string(seconds) +
+                                        translate->getString("sec"))) {
                 return true;
             }
         }
@@ -431,16 +435,16 @@ TEST_F(ShopTest, TheShareWindowsMessageFollowsItsVideoButton) {
     host.videoReady = false;
     shop->showMovieWindow();
     run(0.3);
-    EXPECT_TRUE(hasText(window(), translate->getString("movie_wait")));
+    EXPECT_TRUE(showsText(window(), translate->getString("movie_wait")));
     host.videoReady = true;
     run(0.2);
-    EXPECT_TRUE(hasText(window(), translate->getString("snsMsg")));
+    EXPECT_TRUE(showsText(window(), translate->getString("snsMsg")));
     // After a tap the button pauses for a second, and the message says so.
     pressVideo();
     run(0.2);
-    EXPECT_TRUE(hasText(window(), translate->getString("movie_wait")));
+    EXPECT_TRUE(showsText(window(), translate->getString("movie_wait")));
     run(1);
-    EXPECT_TRUE(hasText(window(), translate->getString("snsMsg")));
+    EXPECT_TRUE(showsText(window(), translate->getString("snsMsg")));
 }
 
 // Every text of every shop window, in both languages, stays inside the frame and above the button row.

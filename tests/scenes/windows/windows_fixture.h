@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "../game/castle_world.h"
+#include "app/recording_host.h"
 #include "engine/base/random.h"
 #include "engine/nodes/label.h"
 #include "engine/platform/http_client.h"
@@ -20,7 +21,6 @@
 #include "engine/scene/scene.h"
 #include "scenes/common/modal.h"
 #include "services/native_code_launcher.h"
-#include "services/platform_host.h"
 #include "services/tazu_ad_manager.h"
 
 namespace windows_test {
@@ -28,28 +28,7 @@ namespace windows_test {
 using castle_test::CastleTest;
 using castle_test::CastleWorld;
 
-// A host that records what the game asks of the platform and answers whether a video is ready.
-class RecordingHost : public PlatformHost {
-  public:
-    void showLocalNotification(const std::string&, int, int) override {}
-    void cancelLocalNotification(int) override {}
-    void showReview(const std::string&) override {}
-    void sendScreen(const std::string& name) override { screens.push_back(name); }
-    void showAdmobInterstitial() override {}
-    bool isInstalled(const std::string&) override { return false; }
-    void loadRewardedVideoAd() override { ++loads; }
-    bool isPreparedMovie() override { return videoReady; }
-    void playMovie() override { ++plays; }
-    void openShareDialog(const std::string&, const std::string&) override {}
-    std::string getExternalPath() override { return {}; }
-    void openUrl(const std::string& url) override { urls.push_back(url); }
-
-    bool videoReady = true;
-    int plays = 0;
-    int loads = 0;
-    std::vector<std::string> screens;
-    std::vector<std::string> urls;
-};
+using app_test::RecordingHost;
 
 // The promotion answer the tests serve: one ad of two pictures and a popup of version 3 whose message
 // holds a backslash-n sequence.
@@ -62,11 +41,13 @@ inline const char* const PROMOTION = R"({
 inline const char* const INFO_URL = "http://promo.example/info.php";
 
 // The windows shown on a plain layer standing in for the castle layer, in a scene of their own, with
-// the host bridge recording and a promotion manager of the test's own fed by a fake server.
+// the host bridge recording (a video ready) and a promotion manager of the test's own fed by a fake
+// server.
 class WindowsTest : public CastleTest {
   protected:
     void SetUp() override {
         CastleTest::SetUp();
+        host.videoReady = true;
         PlatformHost::setInstance(&host);
         _cacheDir =
             (std::filesystem::temp_directory_path() /
@@ -137,8 +118,11 @@ class WindowsTest : public CastleTest {
         tap(origin + engine::Vec2(visible.width / 2, visible.height / 2) + offset);
     }
     int windowsOpen() const { return countTagged(layer, Modal::TAG); }
-    // Whether a label under `node` shows exactly `text`.
+    // Whether a label under `node` (none shows nothing) shows exactly `text`.
     static bool showsText(const engine::Node* node, const std::string& text) {
+        if (!node) {
+            return false;
+        }
         if (auto* label = dynamic_cast<const engine::Label*>(node); label && label->getString() == text) {
             return true;
         }

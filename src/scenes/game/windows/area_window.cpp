@@ -205,23 +205,17 @@ void AreaWindow::tapAction() {
         return;
     }
     DataManager* data = DataManager::getInstance();
-    const uint64_t price = data->getSummonAreaCoinNum(_area);
-    if (data->getCoinNum() < price) {
+    const DataManager::AreaSummon summon = data->summonAreaMonster(_area);
+    if (!summon.paid) {
         refuse();
         return;
     }
     // A release removes this window from inside its own button's handler.
     engine::RefPtr<AreaWindow> keep(this);
     AudioManager::getInstance()->playSE("btn.mp3");
-    data->subCoinNum(price);
-    data->addAreaNum(_area);
-    const int count = data->getAreaNum(_area);
-    for (int item = 0; item < DataManager::ITEM_COUNT; ++item) {
-        if (static_cast<uint32_t>(count) == data->shopItemUnlockNum(_area, item)) {
-            engine::log::debug("unlock!!!!!!!! %d %d", _area, item);
-            if (auto* bar = dynamic_cast<UI*>(_game->getChildByTag(Game::TAG_BAR))) {
-                bar->showUnlockMark();
-            }
+    if (summon.unlocksShopItem) {
+        if (auto* bar = dynamic_cast<UI*>(_game->getChildByTag(Game::TAG_BAR))) {
+            bar->showUnlockMark();
         }
     }
     _game->redrawAreaAddNum(_area);
@@ -332,17 +326,15 @@ void Game::animAreaOpen(int area) {
         if (key >= 0) {
             _data->setShowStoryDate(key);
         }
-        runAction(engine::Sequence::create(
-            engine::DelayTime::create(STORY_DELAY_SECONDS),
-            engine::CallFunc::create([this, name = std::string(file), locale = _translate->getLocale()] {
-                auto* story = Scenario::create();
-                if (!story) {
-                    return;
-                }
-                engine::log::debug("filename   %%%% %s", locale.c_str());
-                story->loadFile(name);
-                addChild(story, TAG_WINDOW, TAG_WINDOW);
-                story->start();
-            })));
+        runAction(engine::Sequence::create(engine::DelayTime::create(STORY_DELAY_SECONDS),
+                                           engine::CallFunc::create([this, name = std::string(file)] {
+                                               auto* story = Scenario::create();
+                                               if (!story) {
+                                                   return;
+                                               }
+                                               story->loadFile(name);
+                                               addChild(story, TAG_WINDOW, TAG_WINDOW);
+                                               story->start();
+                                           })));
     }
 }

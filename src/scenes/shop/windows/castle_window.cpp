@@ -11,6 +11,7 @@
 #include "scenes/shop/shop.h"
 #include "services/audio_manager.h"
 #include "services/translate_manager.h"
+#include "state/balance.h"
 #include "state/data_manager.h"
 #include "state/utils.h"
 
@@ -48,18 +49,15 @@ bool CastleWindow::init() {
                Shop::TAG_CASTLE_PICTURE + _castle);
 
     const int level = data->getCastleLv();
-    const uint64_t taps = data->getCastleUnlockTapNum(_castle);
-    const uint64_t tapped = data->getTotalTapNum();
+    const uint64_t missingTaps = data->getMissingCastleTapNum(_castle);
     const engine::Vec2 detailAt = c + engine::Vec2(-220, 20);
     const engine::Vec2 buttonAt = c + engine::Vec2(0, -200);
-    if (level < _castle && tapped < taps) {
+    if (level < _castle && missingTaps > 0) {
         addGreyButton("btn_build_g.png", buttonAt);
         addButtonLock(buttonAt);
-        if (taps > 0) {
-            addText(translate->getString("tapCastle") + std::to_string(taps - tapped) +
-                        translate->getString("tapCastle2"),
-                    detailAt, engine::Vec2(0, 1), 450, DETAIL_HEIGHT);
-        }
+        addText(translate->getString("tapCastle") + std::to_string(missingTaps) +
+                    translate->getString("tapCastle2"),
+                detailAt, engine::Vec2(0, 1), 450, DETAIL_HEIGHT);
     } else if (level < _castle) {
         auto* normal = engine::Sprite::createWithSpriteFrameName("btn_build.png");
         auto* pressed = engine::Sprite::createWithSpriteFrameName("btn_build_g.png");
@@ -70,7 +68,7 @@ bool CastleWindow::init() {
         menu->setPosition(0, 0);
         parts()->addChild(menu);
         addText(data->getCastleDetail(_castle), detailAt, engine::Vec2(0, 1), 450, DETAIL_HEIGHT);
-        if (data->getCoinNum() < data->getCastleUnlockCoin(_castle)) {
+        if (!balance::canPay(data->getCoinNum(), data->getCastleUnlockCoin(_castle))) {
             markShort();
         }
     } else {
@@ -86,8 +84,7 @@ void CastleWindow::tapBuild() {
         return;
     }
     DataManager* data = DataManager::getInstance();
-    const uint64_t price = data->getCastleUnlockCoin(_castle);
-    if (data->getCoinNum() < price) {
+    if (!data->buyCastle(_castle)) {
         refuse(true);
         return;
     }
@@ -95,8 +92,6 @@ void CastleWindow::tapBuild() {
     // The window goes from inside its own button's handler.
     engine::RefPtr<CastleWindow> keep(this);
     AudioManager::getInstance()->playSE("btn.mp3");
-    data->subCoinNum(price);
-    data->setCastleLv(data->getCastleLv() + 1);
     removeFromParent();
     data->save();
     reportPurchase();

@@ -7,6 +7,7 @@
 #include "scenes/common/window_parts.h"
 #include "services/audio_manager.h"
 #include "services/translate_manager.h"
+#include "state/balance.h"
 #include "state/data_manager.h"
 #include "state/utils.h"
 
@@ -19,15 +20,6 @@ std::string itemPicture(int area, int item) {
     char name[32];
     std::snprintf(name, sizeof name, "m_%02d_%d.png", area + 1, item + 2);
     return name;
-}
-
-// 10 to the power `item`: how a bought item is recorded in the area's bought-items number.
-int itemMark(int item) {
-    int mark = 1;
-    for (int i = 0; i < item; ++i) {
-        mark *= 10;
-    }
-    return mark;
 }
 
 }  // namespace
@@ -72,7 +64,7 @@ bool MonsterWindow::init() {
     } else {
         _price = data->getUnlockCoin(_area, _item);
         window_parts::addButton(parts(), "btn_summons.png", buttonAt, [this](engine::Ref*) { tapSummon(); });
-        if (data->getCoinNum() < _price) {
+        if (!balance::canPay(data->getCoinNum(), _price)) {
             markShort();
         }
     }
@@ -84,7 +76,7 @@ void MonsterWindow::tapSummon() {
         return;
     }
     DataManager* data = DataManager::getInstance();
-    if (data->getCoinNum() < _price) {
+    if (!data->summonItem(_area, _item, _price)) {
         refuse(true);
         return;
     }
@@ -92,8 +84,6 @@ void MonsterWindow::tapSummon() {
     // The window goes from inside its own button's handler.
     engine::RefPtr<MonsterWindow> keep(this);
     AudioManager::getInstance()->playSE("btn.mp3");
-    data->subCoinNum(_price);
-    data->setAreaUnLock(_area, itemMark(_item));
     removeFromParent();
     data->save();
     reportPurchase();
