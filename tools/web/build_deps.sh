@@ -143,4 +143,7 @@ for p in "${packages[@]}"; do echo "$p ${version[$p]}"; done >"$prefix/versions.
 touch "$prefix/.done"
 ln -sfn "$key" "$out/current"
 rm -rf "$out/work"
+# Libraries of other versions are not used again.
+find "$out" -mindepth 1 -maxdepth 1 -type d -regextype posix-extended -regex '.*/[0-9a-f]{16}' ! -name "$key" \
+    -exec rm -rf {} +
 step "done: $prefix"
