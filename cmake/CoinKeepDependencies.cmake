@@ -1,4 +1,9 @@
-# Every third-party library comes from Debian's packages (see tools/deps.sh).
+# Every third-party library comes from Debian's packages (see tools/deps.sh); the browser build's are
+# built from Debian's source packages (cmake/CoinKeepWebDependencies.cmake).
+if(EMSCRIPTEN)
+    include(CoinKeepWebDependencies)
+    return()
+endif()
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
 pkg_check_modules(SDL2_IMAGE REQUIRED IMPORTED_TARGET SDL2_image)

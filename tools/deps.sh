@@ -35,13 +35,27 @@ COINKEEP_RUNTIME_PACKAGES=(
     fonts-noto-cjk
 )
 
+# The browser page and its tests (./test.sh builds and tests it too): emscripten, the source packages'
+# unpacker, the font subsetter, and Node with npm to drive Chromium.
+COINKEEP_WEB_PACKAGES=(emscripten dpkg-dev python3-fonttools nodejs npm chromium)
+
+# Whether a package is there. Node.js and npm also count as there when their commands are: a Node.js
+# installed from elsewhere brings its own npm, and Debian's npm package would conflict with it.
+coinkeep_package_present() {
+    case "$1" in
+        nodejs) command -v node >/dev/null 2>&1 && return 0 ;;
+        npm) command -v npm >/dev/null 2>&1 && return 0 ;;
+    esac
+    dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"
+}
+
 # Whether every package of the named sets is installed.
 coinkeep_packages_installed() {
     local set pkg
     for set in "$@"; do
         local -n packages="$set"
         for pkg in "${packages[@]}"; do
-            if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed"; then
+            if ! coinkeep_package_present "$pkg"; then
                 return 1
             fi
         done
@@ -56,7 +70,7 @@ coinkeep_install_packages() {
     for set in "$@"; do
         local -n packages="$set"
         for pkg in "${packages[@]}"; do
-            if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed"; then
+            if ! coinkeep_package_present "$pkg"; then
                 missing+=("$pkg")
             fi
         done

@@ -1,11 +1,10 @@
 #include "engine/nodes/label.h"
 
-#include <unicode/utf8.h>
-
 #include <algorithm>
 #include <cmath>
 
 #include "engine/base/log.h"
+#include "engine/base/utf8.h"
 #include "engine/render/line_breaker.h"
 #include "engine/render/text_rasterizer.h"
 #include "engine/render/texture_cache.h"
@@ -16,11 +15,9 @@ namespace {
 
 std::vector<char32_t> codePoints(std::string_view text) {
     std::vector<char32_t> out;
-    int32_t at = 0;
-    const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
-    while (at < static_cast<int32_t>(text.size())) {
-        UChar32 c = 0;
-        U8_NEXT(bytes, at, static_cast<int32_t>(text.size()), c);
+    size_t at = 0;
+    while (at < text.size()) {
+        const int32_t c = utf8::next(text, at);
         if (c >= 0) {
             out.push_back(static_cast<char32_t>(c));
         }

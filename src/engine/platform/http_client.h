@@ -66,8 +66,10 @@ class HttpClient {
     // Requests sent whose handlers have not yet run.
     size_t getPendingCount() const;
 
-  private:
+    // One request in flight; each platform's client defines it.
     struct Job;
+
+  private:
     static size_t writeBody(char* data, size_t size, size_t count, void* user);
     void run();
     void wake();

@@ -1,8 +1,11 @@
 #include "engine/platform/plist.h"
 
+#include <cctype>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <pugixml.hpp>
 
@@ -12,6 +15,65 @@
 namespace engine::platform {
 
 namespace {
+
+// Reals in the shortest text that reads back to the same value, and read from that text. The C++
+// library's floating-point conversions where it has them; where it has not (the browser build's),
+// the C library's, held to the same rules: plain decimal or inf/infinity/nan, no hexadecimal, no
+// leading space, and a value out of range reads as 0, as the C++ conversion leaves it.
+#if defined(__cpp_lib_to_chars)
+std::from_chars_result readReal(const char* first, const char* last, double& value) {
+    return std::from_chars(first, last, value);
+}
+
+std::to_chars_result writeReal(char* first, char* last, double value) {
+    return std::to_chars(first, last, value);
+}
+#else
+std::from_chars_result readReal(const char* first, const char* last, double& value) {
+    const std::string text(first, last);
+    size_t at = text.empty() || text[0] != '-' ? 0 : 1;
+    std::string word;
+    for (size_t i = at; i < text.size(); ++i) {
+        word += static_cast<char>(std::tolower(static_cast<unsigned char>(text[i])));
+    }
+    const bool named = word == "inf" || word == "infinity" || word == "nan";
+    bool decimal =
+        at < text.size() && (std::isdigit(static_cast<unsigned char>(text[at])) || text[at] == '.');
+    for (size_t i = at; decimal && i < text.size(); ++i) {
+        const char c = text[i];
+        decimal = std::isdigit(static_cast<unsigned char>(c)) || c == '.' || c == 'e' || c == 'E' ||
+                  ((c == '-' || c == '+') && (text[i - 1] == 'e' || text[i - 1] == 'E'));
+    }
+    if (!named && !decimal) {
+        return {first, std::errc::invalid_argument};
+    }
+    errno = 0;
+    char* end = nullptr;
+    const double read = std::strtod(text.c_str(), &end);
+    const char* stop = first + (end - text.c_str());
+    if (errno == ERANGE && !named) {
+        return {stop, std::errc::result_out_of_range};
+    }
+    value = read;
+    return {stop, std::errc()};
+}
+
+std::to_chars_result writeReal(char* first, char* last, double value) {
+    char buffer[64];
+    for (int precision = 1; precision <= 17; ++precision) {
+        std::snprintf(buffer, sizeof buffer, "%.*g", precision, value);
+        if (std::strtod(buffer, nullptr) == value) {
+            break;
+        }
+    }
+    const size_t length = std::strlen(buffer);
+    if (length > static_cast<size_t>(last - first)) {
+        return {last, std::errc::value_too_large};
+    }
+    std::memcpy(first, buffer, length);
+    return {first + length, std::errc()};
+}
+#endif
 
 const std::string EMPTY_STRING;
 const PlistValue::Data EMPTY_DATA;
@@ -432,7 +494,7 @@ class Reader {
                 digits.remove_prefix(1);
             }
             double value = 0;
-            auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+            auto [end, ec] = readReal(digits.data(), digits.data() + digits.size(), value);
             if (digits.empty() || end != digits.data() + digits.size() ||
                 (ec != std::errc() && ec != std::errc::result_out_of_range)) {
                 return fail(node, "real '" + text + "' is not a number");
@@ -578,7 +640,7 @@ void appendReal(std::string& out, double value) {
         return;
     }
     char buffer[64];
-    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
+    auto [end, ec] = writeReal(buffer, buffer + sizeof buffer, value);
     out.append(buffer, ec == std::errc() ? end : buffer);
 }
 

@@ -1,81 +1,32 @@
 #include "engine/render/line_breaker.h"
 
-#include <unicode/brkiter.h>
-#include <unicode/uchar.h>
-#include <unicode/utext.h>
-#include <unicode/utf8.h>
-
 #include <algorithm>
-#include <memory>
+
+#include "engine/base/utf8.h"
+#include "engine/render/line_break_rules.h"
 
 namespace engine::render {
 
 namespace {
 
-// The places where a line may break in one paragraph (byte offsets from its start, ascending, the
-// paragraph's end included), by the strict Unicode line-breaking rules.
-std::vector<size_t> ruleBreaks(std::string_view paragraph) {
-    std::vector<size_t> breaks;
-    UErrorCode status = U_ZERO_ERROR;
-    static thread_local std::unique_ptr<icu::BreakIterator> iterator(
-        icu::BreakIterator::createLineInstance(icu::Locale("ja@lb=strict"), status));
-    if (!iterator) {
-        breaks.push_back(paragraph.size());
-        return breaks;
-    }
-    status = U_ZERO_ERROR;
-    UText* text = utext_openUTF8(nullptr, paragraph.data(), static_cast<int64_t>(paragraph.size()), &status);
-    if (U_FAILURE(status)) {
-        breaks.push_back(paragraph.size());
-        return breaks;
-    }
-    iterator->setText(text, status);
-    for (int32_t at = iterator->next(); at != icu::BreakIterator::DONE; at = iterator->next()) {
-        breaks.push_back(static_cast<size_t>(at));
-    }
-    utext_close(text);
-    if (breaks.empty() || breaks.back() != paragraph.size()) {
-        breaks.push_back(paragraph.size());
-    }
-    return breaks;
-}
+using line_break::mayNotEndLine;
+using line_break::mayNotStartLine;
+using line_break::ruleBreaks;
 
-UChar32 codePointAt(std::string_view s, size_t at, size_t* next = nullptr) {
-    int32_t i = static_cast<int32_t>(at);
-    UChar32 c = 0;
-    U8_NEXT(reinterpret_cast<const uint8_t*>(s.data()), i, static_cast<int32_t>(s.size()), c);
+// An ill-formed byte counts as a character that any line may start or end with.
+constexpr char32_t REPLACEMENT = 0xFFFD;
+
+char32_t codePointAt(std::string_view s, size_t at, size_t* next = nullptr) {
+    const int32_t c = utf8::next(s, at);
     if (next) {
-        *next = static_cast<size_t>(i);
+        *next = at;
     }
-    return c;
+    return c < 0 ? REPLACEMENT : static_cast<char32_t>(c);
 }
 
-UChar32 codePointBefore(std::string_view s, size_t at) {
-    int32_t i = static_cast<int32_t>(at);
-    UChar32 c = 0;
-    U8_PREV(reinterpret_cast<const uint8_t*>(s.data()), 0, i, c);
-    return c;
-}
-
-bool mayNotStartLine(UChar32 c) {
-    switch (u_getIntPropertyValue(c, UCHAR_LINE_BREAK)) {
-        case U_LB_CLOSE_PUNCTUATION:
-        case U_LB_CLOSE_PARENTHESIS:
-        case U_LB_EXCLAMATION:
-        case U_LB_INFIX_NUMERIC:
-        case U_LB_NONSTARTER:
-        case U_LB_CONDITIONAL_JAPANESE_STARTER:
-        case U_LB_SPACE:
-        case U_LB_COMBINING_MARK:
-        case U_LB_ZWJ:
-            return true;
-        default:
-            return false;
-    }
-}
-
-bool mayNotEndLine(UChar32 c) {
-    return u_getIntPropertyValue(c, UCHAR_LINE_BREAK) == U_LB_OPEN_PUNCTUATION;
+char32_t codePointBefore(std::string_view s, size_t at) {
+    const int32_t c = utf8::previous(s, at);
+    return c < 0 ? REPLACEMENT : static_cast<char32_t>(c);
 }
 
 // Every place between two characters where a break keeps closing punctuation and opening brackets
