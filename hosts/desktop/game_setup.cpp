@@ -89,10 +89,8 @@ bool GameSetup::prepare(std::string& error) {
 
     GameLoop::Hooks hooks;
     hooks.beforeStep = [this](float dt) {
-        // Headless runs move the virtual clock one second every 60 frames.
-        if (_virtualClock && ++_framesInSecond >= 60) {
-            _framesInSecond = 0;
-            _virtualClock->advance(1);
+        if (_virtualClock) {
+            _frameSeconds.countFrame(*_virtualClock);
         }
         _host->update(dt);
     };

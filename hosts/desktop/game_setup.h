@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "app/frame_seconds.h"
 #include "desktop/options.h"
 #include "desktop/session.h"
 #include "engine/base/clock.h"
@@ -43,7 +44,7 @@ class GameSetup {
     std::unique_ptr<engine::VirtualClock> _virtualClock;
     std::unique_ptr<engine::SystemClock> _systemClock;
     // Frames stepped since the virtual clock last moved.
-    int _framesInSecond = 0;
+    FrameSeconds _frameSeconds;
     std::unique_ptr<DesktopPlatformHost> _host;
     std::unique_ptr<HostOverlay> _overlay;
     std::unique_ptr<PlatformPartsBuilder> _parts;

@@ -74,10 +74,8 @@ bool WebGame::start(std::string& error) {
     }
     GameLoop::Hooks hooks;
     hooks.beforeStep = [this](float dt) {
-        // With a virtual clock it moves one second every 60 frames, as in headless desktop runs.
-        if (_virtualClock && ++_framesInSecond >= 60) {
-            _framesInSecond = 0;
-            _virtualClock->advance(1);
+        if (_virtualClock) {
+            _frameSeconds.countFrame(*_virtualClock);
         }
         _host->update(dt);
     };

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/frame_seconds.h"
 #include "engine/base/clock.h"
 
 class GameLoop;
@@ -85,7 +86,7 @@ class WebGame {
     std::vector<uint8_t> _rgba;
     bool _stopped = false;
     bool _started = false;
-    int _framesInSecond = 0;
+    FrameSeconds _frameSeconds;
     int _framesRun = 0;
     double _lastFrameMs = 0;
 };
