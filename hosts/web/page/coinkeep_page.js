@@ -138,23 +138,29 @@
   let lastSignature = "";
   const flushWaiters = [];
 
+  // Calls visit(path, stat, isFolder) for every folder and file under `dir`, a folder before what it holds.
+  function walkFiles(dir, visit) {
+    for (const name of Module.FS.readdir(dir)) {
+      if (name === "." || name === "..") {
+        continue;
+      }
+      const path = dir + "/" + name;
+      const stat = Module.FS.stat(path);
+      const isFolder = Module.FS.isDir(stat.mode);
+      visit(path, stat, isFolder);
+      if (isFolder) {
+        walkFiles(path, visit);
+      }
+    }
+  }
+
   function signature() {
     let text = "";
-    const walk = (dir) => {
-      for (const name of Module.FS.readdir(dir)) {
-        if (name === "." || name === "..") {
-          continue;
-        }
-        const path = dir + "/" + name;
-        const stat = Module.FS.stat(path);
-        if (Module.FS.isDir(stat.mode)) {
-          walk(path);
-        } else {
-          text += path + ":" + stat.size + ":" + stat.mtime.getTime() + ";";
-        }
+    walkFiles(DATA_DIR, (path, stat, isFolder) => {
+      if (!isFolder) {
+        text += path + ":" + stat.size + ":" + stat.mtime.getTime() + ";";
       }
-    };
-    walk(DATA_DIR);
+    });
     return text;
   }
 
@@ -198,22 +204,13 @@
     try {
       const transaction = db.transaction(["FILE_DATA"], "readwrite");
       const store = transaction.objectStore("FILE_DATA");
-      const walk = (dir) => {
-        for (const name of Module.FS.readdir(dir)) {
-          if (name === "." || name === "..") {
-            continue;
-          }
-          const path = dir + "/" + name;
-          const stat = Module.FS.stat(path);
-          if (Module.FS.isDir(stat.mode)) {
-            store.put({timestamp: stat.mtime, mode: stat.mode}, path);
-            walk(path);
-          } else {
-            store.put({timestamp: stat.mtime, mode: stat.mode, contents: Module.FS.readFile(path)}, path);
-          }
+      walkFiles(DATA_DIR, (path, stat, isFolder) => {
+        if (isFolder) {
+          store.put({timestamp: stat.mtime, mode: stat.mode}, path);
+        } else {
+          store.put({timestamp: stat.mtime, mode: stat.mode, contents: Module.FS.readFile(path)}, path);
         }
-      };
-      walk(DATA_DIR);
+      });
       // Nothing more comes: commit now rather than when the page's last task ends.
       if (transaction.commit) {
         transaction.commit();
