@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/base/log.h"
 #include "engine/render/image_io.h"
@@ -269,7 +270,93 @@ void SdlRenderer::beginFrame(const Color4B& clearColor) {
     SDL_RenderSetClipRect(_renderer, nullptr);
     SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(_renderer, clearColor.r, clearColor.g, clearColor.b, clearColor.a);
+    // Headless, the clear is put off row by row: most rows of a frame are first covered by an opaque
+    // picture or fill as wide as the output, and clearing them would be work thrown away.
+    if (isHeadless() && SDL_GetRenderTarget(_renderer) == nullptr && SDL_RenderFlush(_renderer) == 0 &&
+        !SDL_MUSTLOCK(_surface)) {
+        _clearArgb = (uint32_t{clearColor.a} << 24) | (uint32_t{clearColor.r} << 16) |
+                     (uint32_t{clearColor.g} << 8) | clearColor.b;
+        _uncleared.assign(static_cast<size_t>(_surface->h), 1);
+        _unclearedCount = _surface->h;
+        return;
+    }
+    _unclearedCount = 0;
     SDL_RenderClear(_renderer);
+}
+
+void SdlRenderer::clearRows(int top, int bottom) {
+    if (_unclearedCount == 0) {
+        return;
+    }
+    top = std::max(top, 0);
+    bottom = std::min(bottom, static_cast<int>(_uncleared.size()));
+    for (int y = top; y < bottom; ++y) {
+        if (_uncleared[static_cast<size_t>(y)]) {
+            auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(_surface->pixels) +
+                                                    static_cast<size_t>(y) * _surface->pitch);
+            std::fill_n(row, _surface->w, _clearArgb);
+            _uncleared[static_cast<size_t>(y)] = 0;
+            --_unclearedCount;
+        }
+    }
+}
+
+void SdlRenderer::clearRowsUnder(const AffineTransform& toPixels, const Rect& local) {
+    const float ys[4] = {toPixels.apply(local.origin).y, toPixels.apply({local.getMaxX(), local.getMinY()}).y,
+                         toPixels.apply({local.getMaxX(), local.getMaxY()}).y,
+                         toPixels.apply({local.getMinX(), local.getMaxY()}).y};
+    clearRowsUnder(*std::min_element(ys, ys + 4), *std::max_element(ys, ys + 4));
+}
+
+void SdlRenderer::clearRowsUnder(float minY, float maxY) {
+    if (_unclearedCount == 0) {
+        return;
+    }
+    if (!(minY <= maxY)) {
+        clearAllRows();  // not a number
+        return;
+    }
+    // SDL rounds the edges of what it draws, and a turned picture's box by a pixel or two more.
+    constexpr float MARGIN = 4;
+    int top = static_cast<int>(std::floor(std::max(minY - MARGIN, -1.0f)));
+    int bottom = static_cast<int>(std::ceil(std::min(maxY + MARGIN, static_cast<float>(_pixelHeight) + 1)));
+    if (!_clips.empty()) {
+        top = std::max(top, _clips.back().y);
+        bottom = std::min(bottom, _clips.back().y + std::max(_clips.back().h, 1));
+    }
+    clearRows(top, bottom);
+}
+
+void SdlRenderer::replaceRows(const SDL_Rect& written) {
+    if (_unclearedCount == 0) {
+        return;
+    }
+    if (written.x > 0 || written.x + written.w < _surface->w) {
+        clearRows(written.y, written.y + written.h);
+        return;
+    }
+    // Every pixel of these rows is about to be replaced: their clear is not needed.
+    const int bottom = std::min(written.y + written.h, static_cast<int>(_uncleared.size()));
+    for (int y = std::max(written.y, 0); y < bottom; ++y) {
+        _unclearedCount -= _uncleared[static_cast<size_t>(y)];
+        _uncleared[static_cast<size_t>(y)] = 0;
+    }
+}
+
+void SdlRenderer::clearAllRows() {
+    clearRows(0, static_cast<int>(_uncleared.size()));
+}
+
+SDL_Rect SdlRenderer::currentClip() const {
+    SDL_Rect clip{0, 0, _pixelWidth, _pixelHeight};
+    if (!_clips.empty()) {
+        const PixelClip& c = _clips.back();
+        const SDL_Rect set{c.x, c.y, std::max(c.w, 1), std::max(c.h, 1)};
+        if (!SDL_IntersectRect(&clip, &set, &clip)) {
+            return {0, 0, 0, 0};
+        }
+    }
+    return clip;
 }
 
 void SdlRenderer::endFrame() {
@@ -278,6 +365,7 @@ void SdlRenderer::endFrame() {
         _clips.clear();
         SDL_RenderSetClipRect(_renderer, nullptr);
     }
+    clearAllRows();
     SDL_RenderPresent(_renderer);
 }
 
@@ -330,12 +418,27 @@ void SdlRenderer::fillRect(const AffineTransform& toWorld, const Rect& rect, con
         Vec2 a = p.apply(rect.origin);
         Vec2 b = p.apply({rect.getMaxX(), rect.getMaxY()});
         SDL_FRect r{std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y)};
+        if (opaque && _unclearedCount > 0) {
+            // The pixels the software renderer fills: the fractions dropped, at least one pixel,
+            // cut to the clip rectangle and the output.
+            SDL_Rect filled{static_cast<int>(r.x), static_cast<int>(r.y), std::max(static_cast<int>(r.w), 1),
+                            std::max(static_cast<int>(r.h), 1)};
+            const SDL_Rect clip = currentClip();
+            SDL_Rect shown;
+            if (SDL_IntersectRect(&filled, &clip, &shown)) {
+                replaceRows(shown);
+            }
+        } else {
+            clearRowsUnder(r.y, r.y + r.h);
+        }
         SDL_SetRenderDrawColor(_renderer, color.r, color.g, color.b, color.a);
         SDL_RenderFillRectF(_renderer, &r);
         return;
     }
     Vec2 corners[4] = {p.apply(rect.origin), p.apply({rect.getMaxX(), rect.getMinY()}),
                        p.apply({rect.getMaxX(), rect.getMaxY()}), p.apply({rect.getMinX(), rect.getMaxY()})};
+    clearRowsUnder(std::min({corners[0].y, corners[1].y, corners[2].y, corners[3].y}),
+                   std::max({corners[0].y, corners[1].y, corners[2].y, corners[3].y}));
     SDL_Vertex v[4];
     for (int i = 0; i < 4; ++i) {
         v[i] = {{corners[i].x, corners[i].y}, toSdl(color), {0, 0}};
@@ -462,6 +565,7 @@ void SdlRenderer::drawTexture(const Texture& texture, const Rect& sourcePixels,
             drawStraight(texture, *backend, src, dst, tint);
             return;
         }
+        clearRowsUnder(p, destLocal);
         backend->applyState(toSdl(getBlendMode()), tint);
         SDL_RenderCopyExF(_renderer, sdlTexture, &src, &dst, angle, nullptr,
                           static_cast<SDL_RendererFlip>(flags));
@@ -485,6 +589,7 @@ void SdlRenderer::drawTexture(const Texture& texture, const Rect& sourcePixels,
                        p.apply({destLocal.getMaxX(), destLocal.getMaxY()}),
                        p.apply({destLocal.getMinX(), destLocal.getMaxY()})};
     SDL_FPoint uv[4] = {{u0, v1}, {u1, v1}, {u1, v0}, {u0, v0}};
+    clearRowsUnder(p, destLocal);
     SDL_Vertex v[4];
     for (int i = 0; i < 4; ++i) {
         v[i] = {{corners[i].x, corners[i].y}, toSdl(tint), uv[i]};
@@ -537,7 +642,7 @@ void SdlRenderer::drawStraight(const Texture& texture, SdlBackendTexture& backen
                                dst.x == std::round(dst.x) && dst.y == std::round(dst.y);
     auto draw = [&](SDL_BlendMode blend, SDL_Rect part, SDL_FRect where) {
         if (tintWhileBlending && !copy) {
-            if (blendOverOutput(from, part, where, tint)) {
+            if (drawOverOutput(from, part, where, tint, OverOutput::Blend)) {
                 return;
             }
             const SDL_Rect whole = fromRect;
@@ -552,8 +657,9 @@ void SdlRenderer::drawStraight(const Texture& texture, SdlBackendTexture& backen
                 }
             }
         }
-        if (blend == SDL_BLENDMODE_BLEND && (copy || !tinted) &&
-            blendOverOutput(from, part, where, NO_TINT)) {
+        if ((blend == SDL_BLENDMODE_BLEND || blend == SDL_BLENDMODE_NONE) && (copy || !tinted) &&
+            drawOverOutput(from, part, where, NO_TINT,
+                           blend == SDL_BLENDMODE_NONE ? OverOutput::Replace : OverOutput::Blend)) {
             return;
         }
         if (copy) {
@@ -561,6 +667,7 @@ void SdlRenderer::drawStraight(const Texture& texture, SdlBackendTexture& backen
         } else {
             backend.applyState(blend, tint);
         }
+        clearRowsUnder(where.y, where.y + where.h);
         SDL_RenderCopyF(_renderer, from, &part, &where);
     };
     if (bands.empty() || !onWholePixels) {
@@ -581,15 +688,17 @@ void SdlRenderer::drawStraight(const Texture& texture, SdlBackendTexture& backen
     }
 }
 
-bool SdlRenderer::blendOverOutput(SDL_Texture* from, const SDL_Rect& part, const SDL_FRect& where,
-                                  const Color4B& tint) {
+bool SdlRenderer::drawOverOutput(SDL_Texture* from, const SDL_Rect& part, const SDL_FRect& where,
+                                 const Color4B& tint, OverOutput how) {
     // The software renderer's copy at the same size: the destination's fractions dropped, the source
     // kept inside its texture, then both cut to the clip rectangle and the output.
     SDL_Rect to{static_cast<int>(where.x), static_cast<int>(where.y), static_cast<int>(where.w),
                 static_cast<int>(where.h)};
     int textureWidth = 0;
     int textureHeight = 0;
-    if (!isHeadless() || SDL_GetRenderTarget(_renderer) != nullptr || part.w != to.w || part.h != to.h ||
+    const bool untinted = tint.r == 255 && tint.g == 255 && tint.b == 255 && tint.a == 255;
+    if (!isHeadless() || (how == OverOutput::Replace && !untinted) ||
+        SDL_GetRenderTarget(_renderer) != nullptr || part.w != to.w || part.h != to.h ||
         SDL_QueryTexture(from, nullptr, nullptr, &textureWidth, &textureHeight) != 0 || part.x < 0 ||
         part.y < 0 || part.x > textureWidth - part.w || part.y > textureHeight - part.h) {
         return false;
@@ -615,6 +724,11 @@ bool SdlRenderer::blendOverOutput(SDL_Texture* from, const SDL_Rect& part, const
         SDL_UnlockTexture(from);
         return false;
     }
+    if (how == OverOutput::Replace) {
+        replaceRows(shown);
+    } else {
+        clearRows(shown.y, shown.y + shown.h);
+    }
     const auto* source = static_cast<const uint32_t*>(pixels) +
                          static_cast<size_t>(part.y + shown.y - to.y) * (pitch / 4) +
                          (part.x + shown.x - to.x);
@@ -622,7 +736,12 @@ bool SdlRenderer::blendOverOutput(SDL_Texture* from, const SDL_Rect& part, const
                    static_cast<size_t>(shown.y) * (_surface->pitch / 4) + shown.x;
     const auto sourceStride = static_cast<size_t>(pitch / 4);
     const auto targetStride = static_cast<size_t>(_surface->pitch / 4);
-    if (tint.r == 255 && tint.g == 255 && tint.b == 255 && tint.a == 255) {
+    if (how == OverOutput::Replace) {
+        for (int row = 0; row < shown.h; ++row) {
+            std::memcpy(target + row * targetStride, source + row * sourceStride,
+                        static_cast<size_t>(shown.w) * 4);
+        }
+    } else if (untinted) {
         blendPixelsOver(source, sourceStride, target, targetStride, shown.w, shown.h);
     } else {
         const uint32_t argb =
@@ -659,6 +778,7 @@ void SdlRenderer::drawTriangles(const Texture& texture, std::span<const Vertex> 
     if (isOutside(minX, minY, maxX, maxY)) {
         return;
     }
+    clearRowsUnder(minY, maxY);
     SdlBackendTexture* backend = backendFor(texture);
     if (!backend) {
         return;
@@ -766,6 +886,7 @@ void SdlRenderer::applyClip() {
 }
 
 bool SdlRenderer::readPixels(RgbaImage& out) {
+    clearAllRows();
     RgbaImage image;
     image.width = _pixelWidth;
     image.height = _pixelHeight;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -89,11 +90,29 @@ class SdlRenderer : public Renderer {
     // An upright, unmirrored copy of `src` over `dst` (output pixels).
     void drawStraight(const Texture& texture, SdlBackendTexture& backend, const SDL_Rect& src,
                       const SDL_FRect& dst, const Color4B& tint);
+    // How drawOverOutput puts a picture's pixels on the output.
+    enum class OverOutput { Blend, Replace };
     // Blends the pixels `part` of `from` (a streaming texture), multiplied by `tint`, over the output at
     // `where` (output pixels, the size of `part`) as SDL's copy of a copy tinted that way would, but
-    // several pixels at a time; false when it cannot, and nothing was drawn.
-    bool blendOverOutput(SDL_Texture* from, const SDL_Rect& part, const SDL_FRect& where,
-                         const Color4B& tint);
+    // several pixels at a time; or (Replace, untinted) copies them over what is there, as SDL's copy
+    // without blending does, but through the cache: SDL's own copy writes past it, so that the next
+    // drawing over those pixels, and the window's look at the picture, read them back from memory.
+    // False when it cannot, and nothing was drawn.
+    bool drawOverOutput(SDL_Texture* from, const SDL_Rect& part, const SDL_FRect& where, const Color4B& tint,
+                        OverOutput how);
+    // The clear a headless frame puts off (see beginFrame), done for the rows [top, bottom) that are
+    // still waiting for it.
+    void clearRows(int top, int bottom);
+    // The same for every output row a drawing over these output rows (or over `local` mapped by
+    // `toPixels`) may touch through SDL, inside the clip rectangle.
+    void clearRowsUnder(float minY, float maxY);
+    void clearRowsUnder(const AffineTransform& toPixels, const Rect& local);
+    // Before `written` (output pixels, inside the clip) is replaced by opaque pixels: its rows need
+    // no clear where it spans the whole output width; otherwise they are cleared first.
+    void replaceRows(const SDL_Rect& written);
+    void clearAllRows();
+    // The clip rectangle as SDL applies it, inside the output.
+    SDL_Rect currentClip() const;
     // Draws the converted triangles in `_vertices` (covering the given pixel box) by way of the scratch
     // picture; false when it cannot, and nothing was drawn.
     bool drawTrianglesThroughScratch(SdlBackendTexture& backend, float minX, float minY, float maxX,
@@ -110,6 +129,10 @@ class SdlRenderer : public Renderer {
     float _scale = 1;
     std::vector<PixelClip> _clips;
     std::vector<SDL_Vertex> _vertices;
+    // The output rows still to be cleared this frame (1 each), how many, and to which colour.
+    std::vector<uint8_t> _uncleared;
+    int _unclearedCount = 0;
+    uint32_t _clearArgb = 0;
     SDL_Texture* _scratch = nullptr;
     int _scratchWidth = 0;
     int _scratchHeight = 0;
