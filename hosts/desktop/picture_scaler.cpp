@@ -56,6 +56,53 @@ void mixRows(const uint32_t* a, const uint32_t* b, uint32_t w, uint32_t* out, in
     }
 }
 
+// The first pixel of [from, to) where rows `a` and `b` differ, or `to` where none does; sixteen pixels a
+// compare where the processor has SSE2.
+int firstDifference(const uint32_t* a, const uint32_t* b, int from, int to) {
+    int x = from;
+#if defined(__SSE2__)
+    for (; x + 16 <= to; x += 16) {
+        const auto* va = reinterpret_cast<const __m128i*>(a + x);
+        const auto* vb = reinterpret_cast<const __m128i*>(b + x);
+        const __m128i same =
+            _mm_and_si128(_mm_and_si128(_mm_cmpeq_epi32(_mm_loadu_si128(va), _mm_loadu_si128(vb)),
+                                        _mm_cmpeq_epi32(_mm_loadu_si128(va + 1), _mm_loadu_si128(vb + 1))),
+                          _mm_and_si128(_mm_cmpeq_epi32(_mm_loadu_si128(va + 2), _mm_loadu_si128(vb + 2)),
+                                        _mm_cmpeq_epi32(_mm_loadu_si128(va + 3), _mm_loadu_si128(vb + 3))));
+        if (_mm_movemask_epi8(same) != 0xFFFF) {
+            break;
+        }
+    }
+#endif
+    while (x < to && a[x] == b[x]) {
+        ++x;
+    }
+    return x;
+}
+
+// One past the last pixel of [from, to) where rows `a` and `b` differ, or `from` where none does.
+int lastDifference(const uint32_t* a, const uint32_t* b, int from, int to) {
+    int end = to;
+#if defined(__SSE2__)
+    for (; end - 16 >= from; end -= 16) {
+        const auto* va = reinterpret_cast<const __m128i*>(a + end - 16);
+        const auto* vb = reinterpret_cast<const __m128i*>(b + end - 16);
+        const __m128i same =
+            _mm_and_si128(_mm_and_si128(_mm_cmpeq_epi32(_mm_loadu_si128(va), _mm_loadu_si128(vb)),
+                                        _mm_cmpeq_epi32(_mm_loadu_si128(va + 1), _mm_loadu_si128(vb + 1))),
+                          _mm_and_si128(_mm_cmpeq_epi32(_mm_loadu_si128(va + 2), _mm_loadu_si128(vb + 2)),
+                                        _mm_cmpeq_epi32(_mm_loadu_si128(va + 3), _mm_loadu_si128(vb + 3))));
+        if (_mm_movemask_epi8(same) != 0xFFFF) {
+            break;
+        }
+    }
+#endif
+    while (end > from && a[end - 1] == b[end - 1]) {
+        --end;
+    }
+    return end;
+}
+
 }  // namespace
 
 std::vector<PictureScaler::Tap> PictureScaler::mapAxis(int from, int to) {
@@ -144,25 +191,12 @@ bool PictureScaler::keepRow(const uint32_t* now, int y) {
     int first = 0;
     int end = width;
     if (!_whole) {
-        if (std::memcmp(now, kept, static_cast<size_t>(width) * sizeof(uint32_t)) == 0) {
+        // From the left to the first change, then from the right to the last: each pixel is read once.
+        first = firstDifference(now, kept, 0, width);
+        if (first == width) {
             return false;
         }
-        // The row differs somewhere: narrow it down from both sides, a block of pixels at a time.
-        constexpr int BLOCK = 16;
-        while (first + BLOCK <= width &&
-               std::memcmp(now + first, kept + first, BLOCK * sizeof(uint32_t)) == 0) {
-            first += BLOCK;
-        }
-        while (now[first] == kept[first]) {
-            ++first;
-        }
-        while (end - BLOCK > first &&
-               std::memcmp(now + end - BLOCK, kept + end - BLOCK, BLOCK * sizeof(uint32_t)) == 0) {
-            end -= BLOCK;
-        }
-        while (now[end - 1] == kept[end - 1]) {
-            --end;
-        }
+        end = lastDifference(now, kept, first + 1, width);
     }
     std::memcpy(kept + first, now + first, static_cast<size_t>(end - first) * sizeof(uint32_t));
     _changedFirst[static_cast<size_t>(y)] = first;

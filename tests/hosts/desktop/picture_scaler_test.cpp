@@ -189,5 +189,35 @@ TEST(PictureScalerTest, RewritesOnlyThePixelsThatReadAChangedPart) {
     EXPECT_EQ(output.pixels, whole.pixels);
 }
 
+// The rows are compared many pixels at a time: a change is found, to its pixel, wherever it lies, in
+// rows of any width (the last pixels of a row fewer than a compare takes among them).
+TEST(PictureScalerTest, FindsAChangeAnywhereInRowsOfAnyWidth) {
+    for (const int width : {1, 3, 15, 16, 17, 31, 33, 61, 64}) {
+        constexpr int HEIGHT = 3;
+        Picture picture = noise(width, HEIGHT, static_cast<uint32_t>(width));
+        PictureScaler scaler;
+        // At the picture's own size output pixel x reads picture pixel x and, by a weight of nothing,
+        // the next one: a change at x rewrites output pixels x - 1 and x.
+        scaler.setSizes(width, HEIGHT, width, HEIGHT);
+        Picture output{width, HEIGHT, std::vector<uint32_t>(static_cast<size_t>(width) * HEIGHT)};
+        scaler.update(picture.pixels.data(), static_cast<size_t>(width), output.pixels.data(),
+                      static_cast<size_t>(width));
+        const std::vector<std::pair<int, int>> spans = {
+            {0, 1}, {width - 1, width}, {0, width}, {width / 2, width}};
+        for (const auto& [first, end] : spans) {
+            SCOPED_TRACE(testing::Message() << width << " wide, pixels " << first << " to " << end);
+            picture.pixels[static_cast<size_t>(width) + first] ^= 0x00010000u;
+            picture.pixels[static_cast<size_t>(width) + end - 1] ^= 0x00000100u;
+            const auto runs = scaler.update(picture.pixels.data(), static_cast<size_t>(width),
+                                            output.pixels.data(), static_cast<size_t>(width));
+            ASSERT_EQ(runs.size(), 1u);
+            EXPECT_EQ(runs[0].first, 0);
+            EXPECT_EQ(runs[0].end, 2);
+            EXPECT_EQ(runs[0].left, std::max(first - 1, 0));
+            EXPECT_EQ(runs[0].right, end);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace desktop
