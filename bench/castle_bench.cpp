@@ -6,9 +6,15 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/game_wiring.h"
 #include "bench_wiring.h"
+#if defined(COINKEEP_BENCH_WINDOW)
+#include <SDL.h>
+
+#include "desktop/picture_scaler.h"
+#endif
 #include "engine/base/clock.h"
 #include "engine/base/random.h"
 #include "engine/input/event_dispatcher.h"
@@ -25,6 +31,9 @@
 // One frame of the castle screen at its busiest: all twelve areas with 40 monsters and every item
 // bought, the top castle, a fever with its coin rain, and a tap combo in progress (a tap every sixth
 // frame); no visitor. The share of the 16.7 ms frame budget is reported as the counter "budget_%".
+// The window's frame is the whole of what the desktop window without a GPU does but for sending the
+// changes to the display: update, the frame composited from its clear to its end, and the picture
+// brought up to date in a 518 x 921 window (the size it opens at on a 1280 x 1024 display).
 namespace {
 
 constexpr int WIDTH = 640;
@@ -78,6 +87,23 @@ class BusyCastle {
         }
     }
 
+#if defined(COINKEEP_BENCH_WINDOW)
+    // A frame as the window shows it (see above).
+    void windowFrame() {
+        if (_window.empty()) {
+            _scaler.setSizes(WIDTH, HEIGHT, WINDOW_WIDTH, WINDOW_HEIGHT);
+            _window.assign(static_cast<size_t>(WINDOW_WIDTH) * WINDOW_HEIGHT, 0);
+        }
+        _renderer->beginFrame(engine::Color4B(0, 0, 0, 255));
+        frame(true);
+        _renderer->endFrame();
+        const SDL_Surface* picture = _renderer->getSurface();
+        benchmark::DoNotOptimize(_scaler.update(static_cast<const uint32_t*>(picture->pixels),
+                                                static_cast<size_t>(picture->pitch) / 4, _window.data(),
+                                                WINDOW_WIDTH));
+    }
+#endif
+
     void frame(bool render) {
         if (++_frameCount % 6 == 0) {
             const engine::Vec2 castle =
@@ -95,7 +121,9 @@ class BusyCastle {
         }
     }
 
-    bool hasRenderer() const { return _renderer != nullptr; }
+    bool hasRenderer() const {
+        return _renderer != nullptr;
+    }
 
   private:
     BenchWiring _wiring;
@@ -103,6 +131,12 @@ class BusyCastle {
     engine::Director* _director = nullptr;
     Game* _game = nullptr;
     unsigned _frameCount = 0;
+#if defined(COINKEEP_BENCH_WINDOW)
+    static constexpr int WINDOW_WIDTH = 518;
+    static constexpr int WINDOW_HEIGHT = 921;
+    desktop::PictureScaler _scaler;
+    std::vector<uint32_t> _window;
+#endif
 };
 
 BusyCastle& busyCastle() {
@@ -110,16 +144,26 @@ BusyCastle& busyCastle() {
     return castle;
 }
 
-void measureFrames(benchmark::State& state, bool render) {
+enum class Draw { Nothing, Scene, Window };
+
+void measureFrames(benchmark::State& state, Draw draw) {
     BusyCastle& castle = busyCastle();
-    if (render && !castle.hasRenderer()) {
+    if (draw != Draw::Nothing && !castle.hasRenderer()) {
         state.SkipWithError("no headless renderer");
         return;
     }
     double totalMs = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        castle.frame(render);
+#if defined(COINKEEP_BENCH_WINDOW)
+        if (draw == Draw::Window) {
+            castle.windowFrame();
+        } else {
+            castle.frame(draw == Draw::Scene);
+        }
+#else
+        castle.frame(draw == Draw::Scene);
+#endif
         totalMs +=
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     }
@@ -127,14 +171,21 @@ void measureFrames(benchmark::State& state, bool render) {
 }
 
 void BM_CastleFrameUpdate(benchmark::State& state) {
-    measureFrames(state, false);
+    measureFrames(state, Draw::Nothing);
 }
 BENCHMARK(BM_CastleFrameUpdate)->Unit(benchmark::kMillisecond);
 
 void BM_CastleFrameUpdateAndRender(benchmark::State& state) {
-    measureFrames(state, true);
+    measureFrames(state, Draw::Scene);
 }
 BENCHMARK(BM_CastleFrameUpdateAndRender)->Unit(benchmark::kMillisecond);
+
+#if defined(COINKEEP_BENCH_WINDOW)
+void BM_CastleFrameInTheWindow(benchmark::State& state) {
+    measureFrames(state, Draw::Window);
+}
+BENCHMARK(BM_CastleFrameInTheWindow)->Unit(benchmark::kMillisecond);
+#endif
 
 }  // namespace
 BENCHMARK_MAIN();
