@@ -95,8 +95,7 @@ class SdlRenderer : public Renderer {
     // Blends the pixels `part` of `from` (a streaming texture), multiplied by `tint`, over the output at
     // `where` (output pixels, the size of `part`) as SDL's copy of a copy tinted that way would, but
     // several pixels at a time; or (Replace, untinted) copies them over what is there, as SDL's copy
-    // without blending does, but through the cache: SDL's own copy writes past it, so that the next
-    // drawing over those pixels, and the window's look at the picture, read them back from memory.
+    // without blending does, knowing which rows it replaced (their put-off clear is then not needed).
     // False when it cannot, and nothing was drawn.
     bool drawOverOutput(SDL_Texture* from, const SDL_Rect& part, const SDL_FRect& where, const Color4B& tint,
                         OverOutput how);
