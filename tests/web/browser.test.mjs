@@ -389,3 +389,70 @@ describe("the castle picture is the desktop's", () => {
     });
   }
 });
+
+describe("the first visit over the wire", () => {
+  // Every byte Chromium receives for a first visit, the page's requests and the service worker's
+  // (which keeps every file for offline play) together, as the DevTools protocol counts them
+  // (Network.loadingFinished's encodedDataLength: headers and the body as sent), from a server that
+  // compresses as static hosts do and answers a revalidation with 304.
+  test("is at most 15,000,000 bytes, the service worker's copies included", async () => {
+    const site = await serve({root: PAGE});
+    const browser = await launch();
+    const finished = [];
+    browser.context.on("requestfinished", (request) => {
+      finished.push(request.sizes().then((sizes) => ({
+        path: new URL(request.url()).pathname, worker: request.serviceWorker() !== null,
+        bytes: sizes.responseHeadersSize + sizes.responseBodySize,
+      })));
+    });
+    try {
+      const page = await browser.context.newPage();
+      await page.goto(`${site.address}/index.html?lang=ja&now=${NOW}&seed=${SEED}&promo=none`);
+      await waitPlaying(page);
+      await waitFrames(page, 60);
+      await page.evaluate(() => navigator.serviceWorker.ready);
+      await page.waitForFunction(async () => {
+        const names = await caches.keys();
+        const cache = names.find((n) => n.startsWith("coinkeep-"));
+        return cache && (await (await caches.open(cache)).keys()).length >= 10;
+      });
+      await page.waitForLoadState("networkidle");
+      const received = await Promise.all(finished);
+
+      const raw = {};
+      const walk = (dir) => {
+        for (const entry of fs.readdirSync(dir, {withFileTypes: true})) {
+          const file = path.join(dir, entry.name);
+          if (entry.isDirectory()) {
+            walk(file);
+          } else {
+            raw[path.relative(PAGE, file)] = fs.statSync(file).size;
+          }
+        }
+      };
+      walk(PAGE);
+      const byPath = {};
+      for (const {path: name, worker, bytes} of received) {
+        const row = byPath[name] ||= {page: 0, worker: 0};
+        row[worker ? "worker" : "page"] += bytes;
+      }
+      const total = received.reduce((sum, r) => sum + r.bytes, 0);
+      const rawTotal = Object.values(raw).reduce((a, b) => a + b, 0);
+      console.log("raw bytes of the page's files:", JSON.stringify(raw), "in all", rawTotal);
+      console.log("bytes over the wire (page, service worker):", JSON.stringify(byPath));
+      console.log(`the first visit over the wire: ${total} bytes in ${received.length} answers`);
+
+      // The measure holds what it must: the game's two big files came compressed, the worker's
+      // fetches were seen, and no body the server sent is missing from the count.
+      const big = site.answers.filter((a) => a.status === 200 && /\.(wasm|data)$/.test(a.path));
+      assert.deepEqual(big.map((a) => a.encoding), ["gzip", "gzip"], JSON.stringify(site.answers));
+      assert.ok(received.some((r) => r.worker && r.path === "/coinkeep.data"), "the worker's copy of the data");
+      const sent = site.answers.reduce((sum, a) => sum + a.bytes, 0);
+      assert.ok(total >= sent, `counted ${total}, the server sent ${sent} bytes of bodies`);
+      assert.ok(total <= 15000000, `the first visit took ${total} bytes`);
+    } finally {
+      await browser.close();
+      await site.close();
+    }
+  });
+});
