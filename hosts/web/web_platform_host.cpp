@@ -36,6 +36,9 @@ EM_JS(void, ck_notify_cancel, (int id), {
     }
 });
 
+// The share sheet with the picture and the text; where the browser has none, or takes no pictures in
+// it, or it fails, the picture is downloaded and the text copied, and the page says which of the two
+// came about.
 EM_JS(void, ck_share, (const char* text, const char* imagePath), {
     const message = UTF8ToString(text);
     const path = UTF8ToString(imagePath);
@@ -56,18 +59,19 @@ EM_JS(void, ck_share, (const char* text, const char* imagePath), {
             link.remove();
             setTimeout(() => URL.revokeObjectURL(link.href), 10000);
         }
+        const said = (copied) => {
+            if (Module.ckShowNote) {
+                Module.ckShowNote("share", {picture: file !== null, copied: copied});
+            }
+        };
         if (navigator.clipboard && navigator.clipboard.writeText) {
-            navigator.clipboard.writeText(message).catch(() => {});
-        }
-        if (Module.ckShowNote) {
-            Module.ckShowNote("share");
+            navigator.clipboard.writeText(message).then(() => said(true), () => said(false));
+        } else {
+            said(false);
         }
     };
-    const data = {text: message};
-    if (file && navigator.canShare && navigator.canShare({files: [file]})) {
-        data.files = [file];
-    }
-    if (navigator.share) {
+    const data = file ? {text: message, files: [file]} : {text: message};
+    if (navigator.share && (!navigator.canShare || navigator.canShare(data))) {
         navigator.share(data).catch((e) => {
             if (e.name !== "AbortError") {
                 fallback();

@@ -456,3 +456,136 @@ describe("the first visit over the wire", () => {
     }
   });
 });
+
+// The width and height a PNG's header gives, or null for what is no PNG.
+function pngSize(bytes) {
+  const signature = Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]);
+  if (bytes.length < 24 || !bytes.subarray(0, 8).equals(signature) || bytes.toString("latin1", 12, 16) !== "IHDR") {
+    return null;
+  }
+  return {width: bytes.readUInt32BE(16), height: bytes.readUInt32BE(20)};
+}
+
+describe("the records screen's share", () => {
+  // Before the page's own scripts, the share sheet is put under the test's control: `useShare(how)`
+  // makes it take pictures ("sheet"), take only text ("text only"), fail ("refused") or be missing
+  // ("none", as in a desktop browser on Linux); the copy can be made to fail.
+  const STUBS = () => {
+    const calls = window.shareCalls = [];
+    window.useShare = (how, copies = true) => {
+      delete Navigator.prototype.share;
+      delete Navigator.prototype.canShare;
+      delete navigator.share;
+      delete navigator.canShare;
+      if (how !== "none") {
+        Object.defineProperty(navigator, "canShare", {configurable: true, value: (data) =>
+          how !== "text only" || !data.files || data.files.length === 0});
+        Object.defineProperty(navigator, "share", {configurable: true, value: async (data) => {
+          const files = await Promise.all((data.files || []).map(async (f) => ({
+            name: f.name, type: f.type, bytes: Array.from(new Uint8Array(await f.arrayBuffer())),
+          })));
+          calls.push({text: data.text, files});
+          if (how === "refused") {
+            throw new DOMException("no share here", "NotAllowedError");
+          }
+        }});
+      }
+      const write = Clipboard.prototype.writeText;
+      navigator.clipboard.writeText = copies ? (text) => write.call(navigator.clipboard, text)
+        : () => Promise.reject(new DOMException("no copy", "NotAllowedError"));
+    };
+  };
+
+  for (const lang of ["ja", "zh-tw"]) {
+    test(`goes to the share sheet, or downloads the picture and copies the text, in ${lang}`, async () => {
+      const expect = JSON.parse(fs.readFileSync(path.join(source, `tests/scripts/records_five${lang === "ja" ? "" : "_zh-tw"}.expect.json`)));
+      const shareText = expect.calls.find((c) => c[0] === "openShareDialog")[1];
+      const notes = lang === "ja"
+        ? {both: "画像を保存し、文をコピーしました", picture: "画像を保存しました（文はコピーできませんでした）"}
+        : {both: "已下載圖片並複製文字", picture: "已下載圖片（無法複製文字）"};
+      const site = await serve({root: PAGE, files: BLANK});
+      const browser = await launch();
+      try {
+        await browser.context.grantPermissions(["clipboard-read", "clipboard-write"], {origin: site.address});
+        await browser.context.addInitScript(STUBS);
+        const page = await browser.context.newPage();
+        const downloads = [];
+        page.on("download", (d) => downloads.push(d));
+        await page.goto(site.address + "/blank.html");
+        await seedSavedFiles(page, {"data.plist": fs.readFileSync(path.join(FIXTURES, `records_five_${lang}.plist`))});
+        await page.goto(`${site.address}/index.html?lang=${lang}&now=${NOW}&seed=${SEED}&promo=none`);
+        await waitPlaying(page);
+        await waitFrames(page, 540);
+        // To the records screen, whose share button shares a picture of the screen and the text.
+        await tapAt(page, 400, 130);
+        await waitFrames(page, (await page.evaluate(() => window.coinkeep.framesRun())) + 60);
+
+        const cases = [
+          // how, copies, goes to the sheet, downloads, note
+          ["sheet", true, true, false, null],
+          ["text only", true, false, true, notes.both],
+          ["none", true, false, true, notes.both],
+          ["refused", true, true, true, notes.both],
+          ["none", false, false, true, notes.picture],
+        ];
+        for (const [how, copies, sheet, downloaded, note] of cases) {
+          const what = `${how}, copies ${copies}`;
+          await page.evaluate(([h, c]) => {
+            window.shareCalls.length = 0;
+            window.useShare(h, c);
+            document.getElementById("note").hidden = true;
+            return Clipboard.prototype.writeText.call(navigator.clipboard, "");
+          }, [how, copies]);
+          const downloadsBefore = downloads.length;
+          const sharesBefore = (await hostLog(page)).match(/"call":"openShareDialog"/g)?.length || 0;
+          await tapAt(page, 320, 426);
+          // The game shares once its picture of the screen is taken.
+          await page.waitForFunction((n) => window.Module.FS.readFile("/data/host.log", {encoding: "utf8"})
+            .split("\n").filter((l) => l.includes('"call":"openShareDialog"')).length > n, sharesBefore);
+          if (note) {
+            await page.waitForSelector("#note:not([hidden])", {timeout: 10000});
+            assert.equal(await page.textContent("#note"), note, what);
+          } else {
+            await page.waitForFunction(() => window.shareCalls.length > 0, null, {timeout: 10000});
+          }
+          if (downloaded) {
+            for (let i = 0; i < 50 && downloads.length === downloadsBefore; i++) {
+              await new Promise((resolve) => setTimeout(resolve, 100));
+            }
+          }
+          // Ten more frames: a download or a note that should not come has had its time.
+          await waitFrames(page, (await page.evaluate(() => window.coinkeep.framesRun())) + 10);
+          const calls = await page.evaluate(() => window.shareCalls);
+          const screenshot = Buffer.from(await page.evaluate(() =>
+            Array.from(window.Module.FS.readFile("/data/external/screenshot.png"))));
+          assert.deepEqual(pngSize(screenshot), {width: 640, height: 1136}, "the game's picture of the screen");
+
+          assert.equal(calls.length, sheet ? 1 : 0, `${what}: ${JSON.stringify(calls.map((c) => c.text))}`);
+          if (sheet) {
+            assert.equal(calls[0].text, shareText, what);
+            assert.equal(calls[0].files.length, 1, what);
+            assert.equal(calls[0].files[0].type, "image/png", what);
+            assert.ok(Buffer.from(calls[0].files[0].bytes).equals(screenshot), `${what}: the sheet has the picture`);
+          }
+          assert.equal(downloads.length - downloadsBefore, downloaded ? 1 : 0, what);
+          if (downloaded) {
+            const download = downloads[downloads.length - 1];
+            assert.equal(download.suggestedFilename(), "coinkeep.png");
+            const file = fs.readFileSync(await download.path());
+            assert.ok(file.equals(screenshot), `${what}: the download is the picture`);
+          }
+          const copied = await page.evaluate(() => navigator.clipboard.readText());
+          assert.equal(copied, downloaded && copies ? shareText : "", what);
+          if (!note) {
+            assert.ok(await page.isHidden("#note"), `${what}: no note`);
+          }
+          // A second share within a second is not made: the next one comes later.
+          await waitFrames(page, (await page.evaluate(() => window.coinkeep.framesRun())) + 70);
+        }
+      } finally {
+        await browser.close();
+        await site.close();
+      }
+    });
+  }
+});

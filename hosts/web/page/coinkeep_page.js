@@ -22,6 +22,9 @@
       importFailed: "読み込めませんでした: ",
       copied: "セーブのテキストをコピーしました",
       shared: "画像を保存し、文をコピーしました",
+      sharedPicture: "画像を保存しました（文はコピーできませんでした）",
+      sharedText: "文をコピーしました（画像は保存できませんでした）",
+      shareFailed: "共有できませんでした",
       noSave: "まだセーブがありません",
       ended: "Coin Keep を終了しました。\n再読み込みで続きから遊べます。",
     },
@@ -37,6 +40,9 @@
       importFailed: "無法匯入: ",
       copied: "已複製存檔文字",
       shared: "已下載圖片並複製文字",
+      sharedPicture: "已下載圖片（無法複製文字）",
+      sharedText: "已複製文字（無法下載圖片）",
+      shareFailed: "無法分享",
       noSave: "還沒有存檔",
       ended: "Coin Keep 已結束。\n重新載入即可繼續遊玩。",
     },
@@ -100,6 +106,9 @@
       throw new Error(file.name + ": status " + response.status);
     }
     file.total = Number(response.headers.get("Content-Length")) || 0;
+    // A compressed answer's length is that of its compressed bytes, while the reader counts them
+    // unpacked: the total then only stands for at least as much as has come.
+    const packed = (response.headers.get("Content-Encoding") || "identity") !== "identity";
     const reader = response.body.getReader();
     const chunks = [];
     for (;;) {
@@ -109,6 +118,9 @@
       }
       chunks.push(value);
       file.loaded += value.length;
+      if (packed) {
+        file.total = Math.max(file.total, file.loaded);
+      }
       showProgress();
     }
     const bytes = new Uint8Array(file.loaded);
@@ -528,7 +540,8 @@
         wireMenu();
       },
       ckFailed: fail,
-      ckShowNote: (what) => showNote(what === "share" ? t.shared : what),
+      ckShowNote: (what, detail) => showNote(what !== "share" ? what
+        : detail.picture ? (detail.copied ? t.shared : t.sharedPicture) : (detail.copied ? t.sharedText : t.shareFailed)),
       print: (text) => console.log(text),
       printErr: (text) => console.warn(text),
     });
