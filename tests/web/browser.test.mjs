@@ -589,3 +589,128 @@ describe("the records screen's share", () => {
     });
   }
 });
+
+describe("the game's notifications", () => {
+  // Before the page's own scripts, every notification the page makes is recorded instead of shown,
+  // whether by the page or by its service worker; window.refuseNotifications makes the page's own
+  // refused, as phones' browsers refuse them.
+  const STUBS = () => {
+    const Real = window.Notification;
+    const shown = window.notificationsShown = [];
+    window.Notification = class {
+      constructor(title, options = {}) {
+        if (window.refuseNotifications) {
+          throw new TypeError("Illegal constructor");
+        }
+        shown.push({by: "page", title, body: options.body, tag: options.tag});
+      }
+      static get permission() {
+        return Real.permission;
+      }
+      static requestPermission(...rest) {
+        return Real.requestPermission(...rest);
+      }
+    };
+    ServiceWorkerRegistration.prototype.showNotification = async function (title, options = {}) {
+      shown.push({by: "worker", title, body: options.body, tag: options.tag});
+    };
+  };
+  const shown = (page) => page.evaluate(() => window.notificationsShown.map((n) => `${n.by} ${n.tag} ${n.body}`));
+  const savedNotifications = async (page) => JSON.parse(await page.evaluate(() =>
+    window.Module.FS.readFile("/data/notifications.json", {encoding: "utf8"})));
+
+  async function open(lang, {allowed, files, clock = true}) {
+    const site = await serve({root: PAGE, files: BLANK});
+    const browser = await launch();
+    if (allowed) {
+      await browser.context.grantPermissions(["notifications"], {origin: site.address});
+    }
+    await browser.context.addInitScript(STUBS);
+    const page = await browser.context.newPage();
+    if (clock) {
+      await page.clock.install();
+    }
+    await page.goto(site.address + "/blank.html");
+    await seedSavedFiles(page, files);
+    await page.goto(`${site.address}/index.html?lang=${lang}&now=${NOW}&seed=${SEED}&promo=none`);
+    await waitPlaying(page);
+    await waitFrames(page, 540);
+    return {site, browser, page, close: async () => { await browser.close(); await site.close(); }};
+  }
+
+  // The notifications switch of the settings turned off and on again: the game makes its schedule
+  // (the princess's next five arrivals, the shield's end, the reminder), as the desktop records it.
+  async function schedule(page) {
+    await tapAt(page, 50, 866);
+    await waitFrames(page, (await page.evaluate(() => window.coinkeep.framesRun())) + 60);
+    await tapAt(page, 515, 963);
+    await tapAt(page, 515, 963);
+    const made = (await hostLog(page)).split("\n").filter((l) => l.includes('"call":"showLocalNotification"'))
+      .map((l) => JSON.parse(l).args);
+    assert.equal(made.length, 7, JSON.stringify(made));
+    return made.map(([text, delay, id]) => ({text, delay, id})).sort((a, b) => a.delay - b.delay);
+  }
+
+  const shield = fs.readFileSync(path.join(FIXTURES, "shield_ja.plist"));
+  const tag = (id) => `coinkeep-${id}`;
+
+  test("allowed, each is shown at its time, by the worker where the page may not, until cancelled", async () => {
+    const {page, close} = await open("ja", {allowed: true, files: {"data.plist": shield}});
+    try {
+      const made = await schedule(page);
+      const saved = await savedNotifications(page);
+      assert.deepEqual(saved.map((n) => n.id).sort(), made.map((n) => n.id).sort(), "notifications.json");
+      const [first, second] = made;
+      await page.clock.fastForward((first.delay - 5) * 1000);
+      assert.deepEqual(await shown(page), [], "nothing before its time");
+      await page.clock.fastForward(10000);
+      assert.deepEqual(await shown(page), [`page ${tag(first.id)} ${first.text}`]);
+
+      await page.evaluate(() => { window.refuseNotifications = true; });
+      await page.clock.fastForward((second.delay - first.delay) * 1000);
+      assert.deepEqual((await shown(page)).slice(1), [`worker ${tag(second.id)} ${second.text}`]);
+
+      // The switch off cancels the rest: none comes, however long the page stays.
+      await tapAt(page, 515, 963);
+      assert.deepEqual(await savedNotifications(page), []);
+      await page.clock.fastForward(5 * 86400 * 1000);
+      assert.equal((await shown(page)).length, 2, JSON.stringify(await shown(page)));
+    } finally {
+      await close();
+    }
+  });
+
+  test("not allowed, they are only recorded; allowed later, the next comes at its time", async () => {
+    const {site, browser, page, close} = await open("ja", {allowed: false, files: {"data.plist": shield}});
+    try {
+      assert.notEqual(await page.evaluate(() => Notification.permission), "granted");
+      const made = await schedule(page);
+      assert.equal((await savedNotifications(page)).length, 7);
+      await page.clock.fastForward((made[1].delay - 5) * 1000);
+      assert.deepEqual(await shown(page), []);
+      await browser.context.grantPermissions(["notifications"], {origin: site.address});
+      await page.clock.fastForward(10000);
+      assert.deepEqual(await shown(page), [`page ${tag(made[1].id)} ${made[1].text}`]);
+    } finally {
+      await close();
+    }
+  });
+
+  test("those of the saved list still ahead are set again when the page starts", async () => {
+    // On the browser's own clock: a timer's delay is kept in 32 bits of milliseconds, and one of
+    // more than 24.8 days would run at once.
+    const list = [{id: 1, text: "soon", at: NOW + 20}, {id: 14, text: "gone by", at: NOW - 100},
+      {id: 13, text: "a month ahead", at: NOW + 30 * 86400}];
+    const {page, close} = await open("zh-tw", {allowed: true, clock: false, files: {
+      "data.plist": fs.readFileSync(path.join(FIXTURES, "finished_zh-tw.plist")),
+      "notifications.json": Buffer.from(JSON.stringify(list)),
+    }});
+    try {
+      await page.waitForFunction(() => window.notificationsShown.length > 0, null, {timeout: 30000});
+      await waitFrames(page, (await page.evaluate(() => window.coinkeep.framesRun())) + 60);
+      assert.deepEqual(await shown(page), [`page ${tag(1)} soon`]);
+    } finally {
+      await close();
+    }
+  });
+});
