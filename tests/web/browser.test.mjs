@@ -699,7 +699,7 @@ describe("the game's notifications", () => {
   test("those of the saved list still ahead are set again when the page starts", async () => {
     // On the browser's own clock: a timer's delay is kept in 32 bits of milliseconds, and one of
     // more than 24.8 days would run at once.
-    const list = [{id: 1, text: "soon", at: NOW + 20}, {id: 14, text: "gone by", at: NOW - 100},
+    const list = [{id: 1, text: "soon", at: NOW + 12}, {id: 14, text: "gone by", at: NOW - 100},
       {id: 13, text: "a month ahead", at: NOW + 30 * 86400}];
     const {page, close} = await open("zh-tw", {allowed: true, clock: false, files: {
       "data.plist": fs.readFileSync(path.join(FIXTURES, "finished_zh-tw.plist")),
