@@ -9,7 +9,8 @@ prints the frames a second that reach the window, the CPU share of one core and 
 The save is copied into a fresh data directory with its dates moved to the present, so that no
 login bonus or time-away window covers the castle. While measuring, the castle is clicked ten times
 a second (a running tap combo). Frames are counted by a small library loaded into the game that
-counts the presents of the window's renderer; CPU time is the process's (all its threads) from
+counts the presents of the window's renderer and the updates of the window's own surface (a frame
+whose picture did not change sends none); CPU time is the process's (all its threads) from
 /proc over the measured seconds; peak memory is its maximum resident set. --software asks SDL for
 its software renderer in the window as well.
 """

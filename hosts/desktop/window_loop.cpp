@@ -140,6 +140,11 @@ void WindowInput::pollEvents() {
                     case SDL_WINDOWEVENT_SHOWN:
                     case SDL_WINDOWEVENT_MAXIMIZED:
                         updateBackground();
+                        _presenter.redrawAll();
+                        break;
+                    case SDL_WINDOWEVENT_EXPOSED:
+                    case SDL_WINDOWEVENT_SIZE_CHANGED:
+                        _presenter.redrawAll();
                         break;
                     default:
                         break;

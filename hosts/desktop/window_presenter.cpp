@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "desktop/window_icon.h"
 #include "engine/base/log.h"
@@ -25,6 +26,15 @@ Uint32 pictureFormat(SDL_Window* window, SDL_Renderer* renderer) {
                                                                                   : SDL_PIXELFORMAT_ARGB8888;
 }
 
+// More runs of changed rows than this are sent to the display as one band from the first to the last:
+// each run is a request of its own.
+constexpr size_t MOST_UPDATED_RUNS = 16;
+
+bool hasPictureLayout(const SDL_Surface& surface) {
+    return surface.format->format == SDL_PIXELFORMAT_RGB888 ||
+           surface.format->format == SDL_PIXELFORMAT_ARGB8888;
+}
+
 }  // namespace
 
 std::unique_ptr<WindowPresenter> WindowPresenter::create(const std::string& title, int pictureWidth,
@@ -36,7 +46,7 @@ std::unique_ptr<WindowPresenter> WindowPresenter::create(const std::string& titl
     engine::render::SdlWindow opened;
     if (!engine::render::openSdlWindow(title, 0, 0,
                                        {static_cast<float>(pictureWidth), static_cast<float>(pictureHeight)},
-                                       opened, error)) {
+                                       opened, error, true)) {
         return nullptr;
     }
     SDL_Window* window = opened.window;
@@ -46,6 +56,15 @@ std::unique_ptr<WindowPresenter> WindowPresenter::create(const std::string& titl
         SDL_FreeSurface(icon);
     } else {
         engine::log::warning("window: no icon: %s", SDL_GetError());
+    }
+    if (!renderer) {
+        if (!SDL_GetWindowSurface(window)) {
+            error = std::string("cannot draw into the window: ") + SDL_GetError();
+            SDL_DestroyWindow(window);
+            return nullptr;
+        }
+        return std::unique_ptr<WindowPresenter>(
+            new WindowPresenter(window, nullptr, nullptr, pictureWidth, pictureHeight, false));
     }
     SDL_Texture* texture = SDL_CreateTexture(renderer, pictureFormat(window, renderer),
                                              SDL_TEXTUREACCESS_STREAMING, pictureWidth, pictureHeight);
@@ -75,12 +94,98 @@ WindowPresenter::WindowPresenter(SDL_Window* window, SDL_Renderer* renderer, SDL
       _vsync(vsync) {}
 
 WindowPresenter::~WindowPresenter() {
-    SDL_DestroyTexture(_texture);
-    SDL_DestroyRenderer(_renderer);
+    SDL_FreeSurface(_converted);
+    if (_renderer) {
+        SDL_DestroyTexture(_texture);
+        SDL_DestroyRenderer(_renderer);
+    }
     SDL_DestroyWindow(_window);
 }
 
 void WindowPresenter::show(const SDL_Surface& picture) {
+    if (_renderer) {
+        showThroughRenderer(picture);
+    } else {
+        showOnSurface(picture);
+    }
+}
+
+void WindowPresenter::redrawAll() {
+    _drawnSurface = nullptr;
+}
+
+void WindowPresenter::showOnSurface(const SDL_Surface& picture) {
+    if (picture.w != _pictureWidth || picture.h != _pictureHeight ||
+        picture.format->format != SDL_PIXELFORMAT_ARGB8888) {
+        return;
+    }
+    SDL_Surface* surface = SDL_GetWindowSurface(_window);
+    if (!surface) {
+        return;
+    }
+    const Letterbox box(_pictureWidth, _pictureHeight, surface->w, surface->h);
+    if (box.isEmpty()) {
+        return;
+    }
+    const bool direct = hasPictureLayout(*surface);
+    const bool whole = surface != _drawnSurface || surface->w != _drawnSurfaceWidth ||
+                       surface->h != _drawnSurfaceHeight || box.getX() != _drawnX || box.getY() != _drawnY ||
+                       box.getWidth() != _drawnWidth || box.getHeight() != _drawnHeight;
+    if (whole) {
+        SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+        _scaler.setSizes(_pictureWidth, _pictureHeight, box.getWidth(), box.getHeight());
+        SDL_FreeSurface(_converted);
+        _converted = direct ? nullptr
+                            : SDL_CreateRGBSurfaceWithFormat(0, box.getWidth(), box.getHeight(), 32,
+                                                             SDL_PIXELFORMAT_ARGB8888);
+        if (!direct && !_converted) {
+            return;
+        }
+        _drawnSurface = surface;
+        _drawnSurfaceWidth = surface->w;
+        _drawnSurfaceHeight = surface->h;
+        _drawnX = box.getX();
+        _drawnY = box.getY();
+        _drawnWidth = box.getWidth();
+        _drawnHeight = box.getHeight();
+    }
+    SDL_Surface* target = direct ? surface : _converted;
+    if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) {
+        return;
+    }
+    auto* origin = static_cast<uint8_t*>(target->pixels);
+    if (direct) {
+        origin += static_cast<size_t>(box.getY()) * static_cast<size_t>(target->pitch) +
+                  static_cast<size_t>(box.getX()) * 4;
+    }
+    const std::vector<PictureScaler::Rows> rows =
+        _scaler.update(static_cast<const uint32_t*>(picture.pixels), static_cast<size_t>(picture.pitch) / 4,
+                       reinterpret_cast<uint32_t*>(origin), static_cast<size_t>(target->pitch) / 4);
+    if (SDL_MUSTLOCK(target)) {
+        SDL_UnlockSurface(target);
+    }
+    std::vector<SDL_Rect> rects;
+    for (const PictureScaler::Rows& run : rows) {
+        SDL_Rect part{run.left, run.first, run.right - run.left, run.end - run.first};
+        const SDL_Rect shown{box.getX() + run.left, box.getY() + run.first, part.w, part.h};
+        if (!direct) {
+            SDL_Rect where = shown;
+            SDL_BlitSurface(_converted, &part, surface, &where);
+        }
+        rects.push_back(shown);
+    }
+    if (whole) {
+        SDL_UpdateWindowSurface(_window);
+    } else if (!rects.empty()) {
+        if (rects.size() > MOST_UPDATED_RUNS) {
+            const int top = rects.front().y;
+            rects = {{box.getX(), top, box.getWidth(), rects.back().y + rects.back().h - top}};
+        }
+        SDL_UpdateWindowSurfaceRects(_window, rects.data(), static_cast<int>(rects.size()));
+    }
+}
+
+void WindowPresenter::showThroughRenderer(const SDL_Surface& picture) {
     if (picture.w == _pictureWidth && picture.h == _pictureHeight &&
         picture.format->format == SDL_PIXELFORMAT_ARGB8888) {
         void* pixels = nullptr;
@@ -110,10 +215,26 @@ void WindowPresenter::show(const SDL_Surface& picture) {
     SDL_RenderPresent(_renderer);
 }
 
+bool WindowPresenter::getOutputSize(int& width, int& height) const {
+    width = 0;
+    height = 0;
+    if (_renderer) {
+        return SDL_GetRendererOutputSize(_renderer, &width, &height) == 0;
+    }
+    // The surface last drawn into (clicks land on what it shows), or the size SDL will make it.
+    if (_drawnSurface) {
+        width = _drawnSurfaceWidth;
+        height = _drawnSurfaceHeight;
+    } else {
+        SDL_GetWindowSizeInPixels(_window, &width, &height);
+    }
+    return width > 0 && height > 0;
+}
+
 Letterbox WindowPresenter::getLetterbox() const {
     int width = 0;
     int height = 0;
-    if (SDL_GetRendererOutputSize(_renderer, &width, &height) != 0) {
+    if (!getOutputSize(width, height)) {
         width = 0;
         height = 0;
     }
@@ -126,8 +247,7 @@ std::optional<engine::Vec2> WindowPresenter::windowToPicture(int x, int y, bool 
     int outputWidth = 0;
     int outputHeight = 0;
     SDL_GetWindowSize(_window, &windowWidth, &windowHeight);
-    if (windowWidth <= 0 || windowHeight <= 0 ||
-        SDL_GetRendererOutputSize(_renderer, &outputWidth, &outputHeight) != 0) {
+    if (windowWidth <= 0 || windowHeight <= 0 || !getOutputSize(outputWidth, outputHeight)) {
         return std::nullopt;
     }
     // Window units to drawable pixels (they differ on high-density displays).

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "desktop/letterbox.h"
+#include "desktop/picture_scaler.h"
 #include "engine/base/vec2.h"
 
 struct SDL_Renderer;
@@ -15,9 +16,10 @@ struct SDL_Window;
 namespace desktop {
 
 // The game's window. The game is composited at its design resolution into a picture in memory (the
-// same in-place drawing as a headless run); once a frame that picture is uploaded into one streaming
-// texture and shown letterboxed in the window, through the GPU where SDL has a hardware renderer and
-// SDL's software renderer otherwise.
+// same in-place drawing as a headless run), and once a frame that picture is shown letterboxed in the
+// window. Where SDL has a hardware renderer (or SDL_RENDER_DRIVER names one) it is uploaded into one
+// streaming texture and drawn by the renderer; without a GPU it is scaled by a PictureScaler straight
+// into the window's own surface, and only the rows of the window that changed are sent to the display.
 class WindowPresenter {
   public:
     // A resizable window for a picture of `pictureWidth` x `pictureHeight`, opened at the largest size
@@ -28,8 +30,10 @@ class WindowPresenter {
     WindowPresenter(const WindowPresenter&) = delete;
     WindowPresenter& operator=(const WindowPresenter&) = delete;
 
-    // Uploads `picture` (ARGB8888, the picture's size) and presents it letterboxed, black around it.
+    // Shows `picture` (ARGB8888, the picture's size) letterboxed, black around it.
     void show(const SDL_Surface& picture);
+    // The next show draws the whole window again (it was uncovered or resized).
+    void redrawAll();
 
     // Where the picture is in the window's drawable area now (output pixels).
     Letterbox getLetterbox() const;
@@ -47,13 +51,30 @@ class WindowPresenter {
   private:
     WindowPresenter(SDL_Window* window, SDL_Renderer* renderer, SDL_Texture* texture, int pictureWidth,
                     int pictureHeight, bool vsync);
+    void showThroughRenderer(const SDL_Surface& picture);
+    void showOnSurface(const SDL_Surface& picture);
+    // The window's drawable size in pixels: the renderer's output, or the window's surface.
+    bool getOutputSize(int& width, int& height) const;
 
     SDL_Window* _window;
+    // Both null where the picture is scaled into the window's surface.
     SDL_Renderer* _renderer;
     SDL_Texture* _texture;
     int _pictureWidth;
     int _pictureHeight;
     bool _vsync;
+    PictureScaler _scaler;
+    // The window surface and letterbox the scaler last drew into; another one is drawn whole.
+    SDL_Surface* _drawnSurface = nullptr;
+    int _drawnSurfaceWidth = 0;
+    int _drawnSurfaceHeight = 0;
+    int _drawnX = -1;
+    int _drawnY = -1;
+    int _drawnWidth = -1;
+    int _drawnHeight = -1;
+    // Where the window's surface has another layout than the picture's: the scaled picture, converted
+    // into the window's by a blit.
+    SDL_Surface* _converted = nullptr;
 };
 
 }  // namespace desktop

@@ -1,6 +1,7 @@
 /* Loaded into coinkeep by tools/measure_window.py: counts the frames that reach a window (presents of
- * a renderer that has a window; the in-memory renderer's presents are not shown anywhere) in a
- * counter that the measuring tool reads from the file named by COINKEEP_PRESENT_COUNTER. */
+ * a renderer that has a window, and updates of a window's own surface; the in-memory renderer's
+ * presents are not shown anywhere) in a counter that the measuring tool reads from the file named by
+ * COINKEEP_PRESENT_COUNTER. */
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -34,6 +35,33 @@ static volatile uint64_t* mapCounter(void) {
     return counter;
 }
 
+static void count(void) {
+    volatile uint64_t* c = mapCounter();
+    if (c) {
+        __atomic_add_fetch(c, 1, __ATOMIC_RELAXED);
+    }
+}
+
+int SDL_UpdateWindowSurface(SDL_Window* window) {
+    static int (*update)(SDL_Window*);
+    if (!update) {
+        update = (int (*)(SDL_Window*))dlsym(RTLD_NEXT, "SDL_UpdateWindowSurface");
+    }
+    const int result = update(window);
+    count();
+    return result;
+}
+
+int SDL_UpdateWindowSurfaceRects(SDL_Window* window, const void* rects, int numrects) {
+    static int (*update)(SDL_Window*, const void*, int);
+    if (!update) {
+        update = (int (*)(SDL_Window*, const void*, int))dlsym(RTLD_NEXT, "SDL_UpdateWindowSurfaceRects");
+    }
+    const int result = update(window, rects, numrects);
+    count();
+    return result;
+}
+
 void SDL_RenderPresent(SDL_Renderer* renderer) {
     static void (*present)(SDL_Renderer*);
     static SDL_Window* (*windowOf)(SDL_Renderer*);
@@ -43,9 +71,6 @@ void SDL_RenderPresent(SDL_Renderer* renderer) {
     }
     present(renderer);
     if (windowOf && windowOf(renderer)) {
-        volatile uint64_t* c = mapCounter();
-        if (c) {
-            __atomic_add_fetch(c, 1, __ATOMIC_RELAXED);
-        }
+        count();
     }
 }

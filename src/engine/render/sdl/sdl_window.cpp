@@ -62,7 +62,7 @@ const char* sdlRendererName(SDL_Renderer* renderer) {
 }
 
 bool openSdlWindow(const std::string& title, int width, int height, const Size& design, SdlWindow& out,
-                   std::string& error) {
+                   std::string& error, bool ownSoftwareDrawing) {
     if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         error = std::string("cannot start SDL video: ") + SDL_GetError();
         return false;
@@ -83,8 +83,9 @@ bool openSdlWindow(const std::string& title, int width, int height, const Size& 
         error = std::string("cannot open a window: ") + SDL_GetError();
         return false;
     }
-    // A software renderer (ours as a fallback, or one asked for with SDL_RENDER_DRIVER) draws straight
-    // into the window's own pixels, not through an emulated GPU.
+    // Drawing in software (SDL's renderer as a fallback or asked for with SDL_RENDER_DRIVER, or the
+    // caller's own into the window's surface) goes straight into the window's own pixels, not through
+    // an emulated GPU.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     const char* asked = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
     const bool chosen = asked && *asked;
@@ -93,12 +94,18 @@ bool openSdlWindow(const std::string& title, int width, int height, const Size& 
             ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC)
             : nullptr;
     if (renderer && !chosen && isRasterizedInSoftware(renderer)) {
-        // Without a GPU, SDL's own software renderer scales the picture into the window for a fraction
-        // of what a rasterizer emulating one costs.
+        // Without a GPU, scaling the picture into the window in software costs a fraction of what a
+        // rasterizer emulating one does.
         log::debug("window: %s rasterizes in software; using the software renderer",
                    sdlRendererName(renderer));
         SDL_DestroyRenderer(renderer);
         renderer = nullptr;
+    }
+    if (!renderer && !chosen && ownSoftwareDrawing) {
+        log::debug("window: no GPU renderer; drawing into the window's surface");
+        out.window = window;
+        out.renderer = nullptr;
+        return true;
     }
     if (!renderer) {
         renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
