@@ -137,5 +137,27 @@ TEST(PixelBlend, ATintedBlendEqualsTheBlendOfATintedCopy) {
     }
 }
 
+// The canvas's byte order is SDL's RGBA32, to the bit, whatever the row's length and the strides.
+TEST(PixelBlend, ArgbToRgbaBytesIsSdlsConversion) {
+    for (int width : {1, 3, 4, 5, 67}) {
+        constexpr int HEIGHT = 5;
+        const int sourceStride = width + 3;
+        const int targetStride = width + 1;
+        std::mt19937 random(static_cast<unsigned>(width));
+        std::vector<uint32_t> source(static_cast<size_t>(sourceStride) * HEIGHT);
+        for (uint32_t& pixel : source) {
+            pixel = random();
+        }
+        std::vector<uint32_t> expected(static_cast<size_t>(targetStride) * HEIGHT, 0x12345678u);
+        std::vector<uint32_t> target = expected;
+        ASSERT_EQ(SDL_ConvertPixels(width, HEIGHT, SDL_PIXELFORMAT_ARGB8888, source.data(), sourceStride * 4,
+                                    SDL_PIXELFORMAT_RGBA32, expected.data(), targetStride * 4),
+                  0)
+            << SDL_GetError();
+        argbToRgbaBytes(source.data(), sourceStride, target.data(), targetStride, width, HEIGHT);
+        EXPECT_EQ(target, expected) << "width " << width;
+    }
+}
+
 }  // namespace
 }  // namespace engine::render

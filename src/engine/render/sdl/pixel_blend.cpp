@@ -342,4 +342,25 @@ void blendTintedPixelsOver(const uint32_t* source, size_t sourceStride, uint32_t
               [width, tint](const uint32_t* from, uint32_t* to) { blendRowTinted(from, to, width, tint); });
 }
 
+void argbToRgbaBytes(const uint32_t* source, size_t sourceStride, uint32_t* target, size_t targetStride,
+                     int width, int height) {
+    for (int row = 0; row < height; ++row) {
+        const uint32_t* from = source + row * sourceStride;
+        uint32_t* to = target + row * targetStride;
+        int i = 0;
+#if defined(__wasm_simd128__)
+        for (; i + 4 <= width; i += 4) {
+            const v128_t pixels = wasm_v128_load(from + i);
+            wasm_v128_store(to + i, wasm_i8x16_shuffle(pixels, pixels, 2, 1, 0, 3, 6, 5, 4, 7, 10, 9, 8, 11,
+                                                       14, 13, 12, 15));
+        }
+#endif
+        // Red and blue change places; in memory, a little-endian ARGB pixel is blue, green, red, alpha.
+        for (; i < width; ++i) {
+            const uint32_t pixel = from[i];
+            to[i] = (pixel & 0xff00ff00u) | ((pixel >> 16) & 0xffu) | ((pixel & 0xffu) << 16);
+        }
+    }
+}
+
 }  // namespace engine::render
