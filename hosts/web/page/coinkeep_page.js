@@ -13,6 +13,7 @@
     "ja": {
       elsewhere: "Coin Keep はほかのタブで開いています。\nそのタブで遊んでください。",
       failed: "ゲームを始められませんでした: ",
+      tooOld: "このブラウザでは遊べません。新しいブラウザで開いてください。",
       exportFile: "セーブをファイルに書き出す",
       importFile: "ファイルからセーブを読み込む",
       exportText: "セーブをテキストでコピー",
@@ -28,6 +29,7 @@
     "zh-tw": {
       elsewhere: "Coin Keep 已在其他分頁開啟。\n請在那個分頁遊玩。",
       failed: "無法開始遊戲: ",
+      tooOld: "這個瀏覽器無法遊玩，請用較新的瀏覽器開啟。",
       exportFile: "將存檔匯出為檔案",
       importFile: "從檔案匯入存檔",
       exportText: "以文字複製存檔",
@@ -489,8 +491,27 @@
     });
   }
 
+  // The game is built for the browser's 128-bit vectors: where they are missing the page says so at
+  // once, rather than loading the whole game for a program this browser cannot run.
+  function hasVectors() {
+    const probe = new Uint8Array([0, 97, 115, 109, 1, 0, 0, 0, 1, 5, 1, 96, 0, 1, 123, 3, 2, 1, 0, 10, 10, 1, 8, 0,
+      65, 0, 253, 15, 253, 98, 11]);
+    try {
+      return typeof WebAssembly === "object" && WebAssembly.validate(probe);
+    } catch (e) {
+      return false;
+    }
+  }
+
   // ---- Start: one tab holds the lock and plays.
   async function start() {
+    if (!hasVectors()) {
+      status.state = "failed";
+      $("loading").hidden = true;
+      $("failed-text").textContent = t.tooOld;
+      $("failed").hidden = false;
+      return;
+    }
     showProgress();
     let wasm;
     let data;
@@ -533,6 +554,7 @@
         wireMenu();
       },
       ckFailed: fail,
+      onAbort: (what) => fail(String(what)),
       ckShowNote: (what) => showNote(what === "share" ? t.shared : what),
       print: (text) => console.log(text),
       printErr: (text) => console.warn(text),
@@ -584,7 +606,8 @@
     }, 300);
   }
 
-  if ("serviceWorker" in navigator && location.protocol !== "file:") {
+  // Offline play keeps every file of the game: not for a browser that cannot run it.
+  if ("serviceWorker" in navigator && location.protocol !== "file:" && hasVectors()) {
     navigator.serviceWorker.register("sw.js").catch((e) => console.warn("coinkeep: no offline play:", e.message));
   }
 })();
