@@ -285,7 +285,7 @@ describe("the back key", () => {
         await waitFrames(page, 600);
         await tapAt(page, CASTLE.x, CASTLE.y, 2);
         const playing = await coins(page);
-        await page.focus("#game");
+        await page.focus("#stage");
         await press(page);
         await page.waitForURL(/\/blank\.html$/, {timeout: 10000});
         assert.equal(await savedCoins(page), playing);
@@ -295,6 +295,33 @@ describe("the back key", () => {
       }
     });
   }
+});
+
+// A browser whose WebAssembly lacks the 128-bit vectors the game is built with is told so in its
+// language, before anything of the game is downloaded.
+describe("a browser too old for the game", () => {
+  test("is told so and loads nothing of the game", async () => {
+    const site = await serve({root: PAGE, files: BLANK});
+    const browser = await launch();
+    try {
+      const page = await browser.context.newPage();
+      await page.addInitScript(() => {
+        WebAssembly.validate = () => false;
+      });
+      const requested = [];
+      page.on("request", (request) => requested.push(new URL(request.url()).pathname));
+      await page.goto(`${site.address}/index.html?lang=zh-tw&promo=none`);
+      await page.waitForFunction(() => window.coinkeep && window.coinkeep.state === "failed");
+      assert.match(await page.textContent("#failed-text"), /瀏覽器無法遊玩/);
+      assert.ok(await page.isVisible("#failed"));
+      assert.deepEqual(requested.filter((p) => /coinkeep\.(wasm|data)$|coinkeep(_data)?\.js$/.test(p)), []);
+      // Nor is a service worker installed to keep the game for offline play.
+      assert.equal(await page.evaluate(async () => (await navigator.serviceWorker.getRegistrations()).length), 0);
+    } finally {
+      await browser.close();
+      await site.close();
+    }
+  });
 });
 
 // The desktop's headless picture of the castle for one save, seed and clock.

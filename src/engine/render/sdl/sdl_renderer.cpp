@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/base/log.h"
 #include "engine/render/image_io.h"
@@ -552,8 +553,8 @@ void SdlRenderer::drawStraight(const Texture& texture, SdlBackendTexture& backen
                 }
             }
         }
-        if (blend == SDL_BLENDMODE_BLEND && (copy || !tinted) &&
-            blendOverOutput(from, part, where, NO_TINT)) {
+        if ((blend == SDL_BLENDMODE_BLEND || blend == SDL_BLENDMODE_NONE) && (copy || !tinted) &&
+            blendOverOutput(from, part, where, NO_TINT, blend == SDL_BLENDMODE_NONE)) {
             return;
         }
         if (copy) {
@@ -582,7 +583,7 @@ void SdlRenderer::drawStraight(const Texture& texture, SdlBackendTexture& backen
 }
 
 bool SdlRenderer::blendOverOutput(SDL_Texture* from, const SDL_Rect& part, const SDL_FRect& where,
-                                  const Color4B& tint) {
+                                  const Color4B& tint, bool replace) {
     // The software renderer's copy at the same size: the destination's fractions dropped, the source
     // kept inside its texture, then both cut to the clip rectangle and the output.
     SDL_Rect to{static_cast<int>(where.x), static_cast<int>(where.y), static_cast<int>(where.w),
@@ -622,7 +623,13 @@ bool SdlRenderer::blendOverOutput(SDL_Texture* from, const SDL_Rect& part, const
                    static_cast<size_t>(shown.y) * (_surface->pitch / 4) + shown.x;
     const auto sourceStride = static_cast<size_t>(pitch / 4);
     const auto targetStride = static_cast<size_t>(_surface->pitch / 4);
-    if (tint.r == 255 && tint.g == 255 && tint.b == 255 && tint.a == 255) {
+    const bool untinted = tint.r == 255 && tint.g == 255 && tint.b == 255 && tint.a == 255;
+    if (replace && untinted) {
+        for (int row = 0; row < shown.h; ++row) {
+            std::memcpy(target + row * targetStride, source + row * sourceStride,
+                        static_cast<size_t>(shown.w) * 4);
+        }
+    } else if (untinted) {
         blendPixelsOver(source, sourceStride, target, targetStride, shown.w, shown.h);
     } else {
         const uint32_t argb =

@@ -91,9 +91,10 @@ class SdlRenderer : public Renderer {
                       const SDL_FRect& dst, const Color4B& tint);
     // Blends the pixels `part` of `from` (a streaming texture), multiplied by `tint`, over the output at
     // `where` (output pixels, the size of `part`) as SDL's copy of a copy tinted that way would, but
-    // several pixels at a time; false when it cannot, and nothing was drawn.
-    bool blendOverOutput(SDL_Texture* from, const SDL_Rect& part, const SDL_FRect& where,
-                         const Color4B& tint);
+    // several pixels at a time; with `replace` (untinted), copies them over it as SDL's copy without
+    // blending would. False when it cannot, and nothing was drawn.
+    bool blendOverOutput(SDL_Texture* from, const SDL_Rect& part, const SDL_FRect& where, const Color4B& tint,
+                         bool replace = false);
     // Draws the converted triangles in `_vertices` (covering the given pixel box) by way of the scratch
     // picture; false when it cannot, and nothing was drawn.
     bool drawTrianglesThroughScratch(SdlBackendTexture& backend, float minX, float minY, float maxX,
