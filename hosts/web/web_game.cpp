@@ -9,6 +9,7 @@
 #include "desktop/letterbox.h"
 #include "engine/base/log.h"
 #include "engine/input/event_dispatcher.h"
+#include "engine/render/sdl/pixel_blend.h"
 #include "engine/render/sdl/sdl_renderer.h"
 #include "engine/scene/director.h"
 #include "services/tazu_ad_manager.h"
@@ -19,7 +20,7 @@ namespace web {
 
 namespace {
 
-// Hands the RGBA picture to the page, which draws it letterboxed on the canvas.
+// Hands the picture, as the bytes red, green, blue, alpha, to the page, which puts it on its canvas.
 // clang-format off
 EM_JS(void, ck_present, (const uint8_t* pixels, int width, int height), {
     if (Module.ckPresent) {
@@ -94,7 +95,7 @@ bool WebGame::start(std::string& error) {
         error = "the game did not start";
         return false;
     }
-    _rgba.resize(static_cast<size_t>(WIDTH) * HEIGHT * 4);
+    _rgba.resize(static_cast<size_t>(WIDTH) * HEIGHT);
     _started = true;
     return true;
 }
@@ -121,12 +122,17 @@ void WebGame::present() {
     if (!surface) {
         return;
     }
-    if (SDL_ConvertPixels(surface->w, surface->h, surface->format->format, surface->pixels, surface->pitch,
-                          SDL_PIXELFORMAT_RGBA32, _rgba.data(), surface->w * 4) != 0) {
+    _rgba.resize(static_cast<size_t>(surface->w) * surface->h);
+    if (surface->format->format == SDL_PIXELFORMAT_ARGB8888) {
+        engine::render::argbToRgbaBytes(static_cast<const uint32_t*>(surface->pixels),
+                                        static_cast<size_t>(surface->pitch) / 4, _rgba.data(),
+                                        static_cast<size_t>(surface->w), surface->w, surface->h);
+    } else if (SDL_ConvertPixels(surface->w, surface->h, surface->format->format, surface->pixels,
+                                 surface->pitch, SDL_PIXELFORMAT_RGBA32, _rgba.data(), surface->w * 4) != 0) {
         engine::log::error("web: the picture cannot be converted: %s", SDL_GetError());
         return;
     }
-    ck_present(_rgba.data(), surface->w, surface->h);
+    ck_present(reinterpret_cast<const uint8_t*>(_rgba.data()), surface->w, surface->h);
 }
 
 void WebGame::touch(int phase, int id, double x, double y, double width, double height) {

@@ -83,7 +83,7 @@ class WebGame {
     std::unique_ptr<PlatformPartsBuilder> _parts;
     std::unique_ptr<GameLoop> _loop;
     std::unique_ptr<engine::render::SdlRenderer> _renderer;
-    std::vector<uint8_t> _rgba;
+    std::vector<uint32_t> _rgba;
     bool _stopped = false;
     bool _started = false;
     FrameSeconds _frameSeconds;

@@ -2,6 +2,8 @@
 
 #include <emscripten.h>
 
+#include <climits>
+
 #include "engine/platform/device.h"
 
 namespace web {
@@ -13,20 +15,46 @@ EM_JS(void, ck_open_tab, (const char* url), {
     window.open(UTF8ToString(url), "_blank", "noopener");
 });
 
+// A local notification at its time, `delaySeconds` from now. Whether the player allows notifications
+// is asked when it is due, so that one allowed after the game made its schedule still comes. A timer
+// holds at most 2^31 - 1 ms (24.8 days): a later time is reached in steps rather than at once. Where
+// the page may not make notifications itself (phones' browsers), the service worker shows it.
 EM_JS(void, ck_notify_later, (int id, const char* text, int delaySeconds), {
-    Module.ckNotifications = Module.ckNotifications || {};
-    clearTimeout(Module.ckNotifications[id]);
+    const timers = Module.ckNotifications = Module.ckNotifications || {};
+    clearTimeout(timers[id]);
+    delete timers[id];
     const body = UTF8ToString(text);
-    if (typeof Notification === "undefined" || Notification.permission !== "granted") {
-        return;
-    }
-    Module.ckNotifications[id] = setTimeout(() => {
-        try {
-            new Notification(document.title, {body: body, tag: "coinkeep-" + id, icon: "icons/icon-192.png"});
-        } catch (e) {
-            console.warn("notification not shown:", e.message);
+    const at = Date.now() + delaySeconds * 1000;
+    const show = () => {
+        if (typeof Notification === "undefined" || Notification.permission !== "granted") {
+            return;
         }
-    }, delaySeconds * 1000);
+        const title = document.title;
+        const options = {body: body, tag: "coinkeep-" + id, icon: "icons/icon-192.png"};
+        try {
+            new Notification(title, options);
+        } catch (e) {
+            const worker = navigator.serviceWorker;
+            (worker ? worker.getRegistration() : Promise.resolve(null))
+                .then((registration) => {
+                    if (!registration) {
+                        throw e;
+                    }
+                    return registration.showNotification(title, options);
+                })
+                .catch((error) => console.warn("notification not shown:", error.message));
+        }
+    };
+    const wait = () => {
+        const left = at - Date.now();
+        if (left > 0) {
+            timers[id] = setTimeout(wait, Math.min(left, 2147483647));
+        } else {
+            delete timers[id];
+            show();
+        }
+    };
+    wait();
 });
 
 EM_JS(void, ck_notify_cancel, (int id), {
@@ -36,6 +64,9 @@ EM_JS(void, ck_notify_cancel, (int id), {
     }
 });
 
+// The share sheet with the picture and the text; where the browser has none, or takes no pictures in
+// it, or it fails, the picture is downloaded and the text copied, and the page says which of the two
+// came about.
 EM_JS(void, ck_share, (const char* text, const char* imagePath), {
     const message = UTF8ToString(text);
     const path = UTF8ToString(imagePath);
@@ -56,18 +87,19 @@ EM_JS(void, ck_share, (const char* text, const char* imagePath), {
             link.remove();
             setTimeout(() => URL.revokeObjectURL(link.href), 10000);
         }
+        const said = (copied) => {
+            if (Module.ckShowNote) {
+                Module.ckShowNote("share", {picture: file !== null, copied: copied});
+            }
+        };
         if (navigator.clipboard && navigator.clipboard.writeText) {
-            navigator.clipboard.writeText(message).catch(() => {});
-        }
-        if (Module.ckShowNote) {
-            Module.ckShowNote("share");
+            navigator.clipboard.writeText(message).then(() => said(true), () => said(false));
+        } else {
+            said(false);
         }
     };
-    const data = {text: message};
-    if (file && navigator.canShare && navigator.canShare({files: [file]})) {
-        data.files = [file];
-    }
-    if (navigator.share) {
+    const data = file ? {text: message, files: [file]} : {text: message};
+    if (navigator.share && (!navigator.canShare || navigator.canShare(data))) {
         navigator.share(data).catch((e) => {
             if (e.name !== "AbortError") {
                 fallback();
@@ -86,7 +118,16 @@ std::string storePageUrl(const std::string& storeId) {
 }
 
 WebPlatformHost::WebPlatformHost(Config config, const engine::Clock& clock)
-    : DesktopPlatformHost(std::move(config), clock) {}
+    : DesktopPlatformHost(std::move(config), clock) {
+    // A phone keeps the game's notifications while the game is closed; a page's timers end with it.
+    // Those still ahead in the saved list are set again, so a reload keeps what the game announced.
+    const int64_t now = clock.now();
+    for (const Notification& n : getNotifications()) {
+        if (n.at > now && n.at - now <= INT_MAX) {
+            ck_notify_later(n.id, n.text.c_str(), static_cast<int>(n.at - now));
+        }
+    }
+}
 
 void WebPlatformHost::showLocalNotification(const std::string& text, int delaySeconds, int id) {
     DesktopPlatformHost::showLocalNotification(text, delaySeconds, id);

@@ -17,7 +17,7 @@ const SECONDS = Number(process.env.COINKEEP_BENCH_SECONDS || 10);
 function busySave() {
   const values = {
     _tutorialState: ["integer", 36], _coinNum: ["string", "1000000000"], _castleLv: ["integer", 6],
-    _feverPoint: ["integer", 1], _languageType: ["integer", 9], _nextPrincessTime: ["integer", NOW + 100000],
+    _feverPoint: ["integer", 1], _startNum: ["integer", 1], _languageType: ["integer", 9], _nextPrincessTime: ["integer", NOW + 100000],
     _nextOwlTime: ["integer", NOW + 100000], _lastSaveTime: ["integer", NOW],
     _lastLoginBonusDate: ["integer", 20260101],
   };
@@ -48,14 +48,14 @@ try {
   const castle = await designToPage(page, 320, 860);
   const ratio = (await page.evaluate(() => window.coinkeep.box())).ratio;
   await page.evaluate(([x, y]) => {
-    const canvas = document.getElementById("game");
+    const [width, height] = window.coinkeep.stageSize();
     window.benchSamples = [];
     window.benchTaps = 0;
     let frame = 0;
     const tick = () => {
       if (++frame % 6 === 0) {
-        Module._ck_touch(0, 1000, x, y, canvas.width, canvas.height);
-        Module._ck_touch(2, 1000, x, y, canvas.width, canvas.height);
+        Module._ck_touch(0, 1000, x, y, width, height);
+        Module._ck_touch(2, 1000, x, y, width, height);
         window.benchTaps++;
       }
       window.benchSamples.push(window.coinkeep.lastFrameMs());

@@ -285,7 +285,7 @@ describe("the back key", () => {
         await waitFrames(page, 600);
         await tapAt(page, CASTLE.x, CASTLE.y, 2);
         const playing = await coins(page);
-        await page.focus("#game");
+        await page.focus("#stage");
         await press(page);
         await page.waitForURL(/\/blank\.html$/, {timeout: 10000});
         assert.equal(await savedCoins(page), playing);
@@ -295,6 +295,33 @@ describe("the back key", () => {
       }
     });
   }
+});
+
+// A browser whose WebAssembly lacks the 128-bit vectors the game is built with is told so in its
+// language, before anything of the game is downloaded.
+describe("a browser too old for the game", () => {
+  test("is told so and loads nothing of the game", async () => {
+    const site = await serve({root: PAGE, files: BLANK});
+    const browser = await launch();
+    try {
+      const page = await browser.context.newPage();
+      await page.addInitScript(() => {
+        WebAssembly.validate = () => false;
+      });
+      const requested = [];
+      page.on("request", (request) => requested.push(new URL(request.url()).pathname));
+      await page.goto(`${site.address}/index.html?lang=zh-tw&promo=none`);
+      await page.waitForFunction(() => window.coinkeep && window.coinkeep.state === "failed");
+      assert.match(await page.textContent("#failed-text"), /瀏覽器無法遊玩/);
+      assert.ok(await page.isVisible("#failed"));
+      assert.deepEqual(requested.filter((p) => /coinkeep\.(wasm|data)$|coinkeep(_data)?\.js$/.test(p)), []);
+      // Nor is a service worker installed to keep the game for offline play.
+      assert.equal(await page.evaluate(async () => (await navigator.serviceWorker.getRegistrations()).length), 0);
+    } finally {
+      await browser.close();
+      await site.close();
+    }
+  });
 });
 
 // The desktop's headless picture of the castle for one save, seed and clock.
@@ -388,4 +415,329 @@ describe("the castle picture is the desktop's", () => {
       }
     });
   }
+});
+
+describe("the first visit over the wire", () => {
+  // Every byte Chromium receives for a first visit, the page's requests and the service worker's
+  // (which keeps every file for offline play) together, as the DevTools protocol counts them
+  // (Network.loadingFinished's encodedDataLength: headers and the body as sent), from a server that
+  // compresses as static hosts do and answers a revalidation with 304.
+  test("is at most 15,000,000 bytes, the service worker's copies included", async () => {
+    const site = await serve({root: PAGE});
+    const browser = await launch();
+    const finished = [];
+    browser.context.on("requestfinished", (request) => {
+      finished.push(request.sizes().then((sizes) => ({
+        path: new URL(request.url()).pathname, worker: request.serviceWorker() !== null,
+        bytes: sizes.responseHeadersSize + sizes.responseBodySize,
+      })));
+    });
+    try {
+      const page = await browser.context.newPage();
+      await page.goto(`${site.address}/index.html?lang=ja&now=${NOW}&seed=${SEED}&promo=none`);
+      await waitPlaying(page);
+      await waitFrames(page, 60);
+      await page.evaluate(() => navigator.serviceWorker.ready);
+      await page.waitForFunction(async () => {
+        const names = await caches.keys();
+        const cache = names.find((n) => n.startsWith("coinkeep-"));
+        return cache && (await (await caches.open(cache)).keys()).length >= 10;
+      });
+      await page.waitForLoadState("networkidle");
+      const received = await Promise.all(finished);
+
+      const raw = {};
+      const walk = (dir) => {
+        for (const entry of fs.readdirSync(dir, {withFileTypes: true})) {
+          const file = path.join(dir, entry.name);
+          if (entry.isDirectory()) {
+            walk(file);
+          } else {
+            raw[path.relative(PAGE, file)] = fs.statSync(file).size;
+          }
+        }
+      };
+      walk(PAGE);
+      const byPath = {};
+      for (const {path: name, worker, bytes} of received) {
+        const row = byPath[name] ||= {page: 0, worker: 0};
+        row[worker ? "worker" : "page"] += bytes;
+      }
+      const total = received.reduce((sum, r) => sum + r.bytes, 0);
+      const rawTotal = Object.values(raw).reduce((a, b) => a + b, 0);
+      console.log("raw bytes of the page's files:", JSON.stringify(raw), "in all", rawTotal);
+      console.log("bytes over the wire (page, service worker):", JSON.stringify(byPath));
+      console.log(`the first visit over the wire: ${total} bytes in ${received.length} answers`);
+
+      // The measure holds what it must: the game's two big files came compressed, the worker's
+      // fetches were seen, and no body the server sent is missing from the count.
+      const big = site.answers.filter((a) => a.status === 200 && /\.(wasm|data)$/.test(a.path));
+      assert.deepEqual(big.map((a) => a.encoding), ["gzip", "gzip"], JSON.stringify(site.answers));
+      assert.ok(received.some((r) => r.worker && r.path === "/coinkeep.data"), "the worker's copy of the data");
+      const sent = site.answers.reduce((sum, a) => sum + a.bytes, 0);
+      assert.ok(total >= sent, `counted ${total}, the server sent ${sent} bytes of bodies`);
+      assert.ok(total <= 15000000, `the first visit took ${total} bytes`);
+    } finally {
+      await browser.close();
+      await site.close();
+    }
+  });
+});
+
+// The width and height a PNG's header gives, or null for what is no PNG.
+function pngSize(bytes) {
+  const signature = Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]);
+  if (bytes.length < 24 || !bytes.subarray(0, 8).equals(signature) || bytes.toString("latin1", 12, 16) !== "IHDR") {
+    return null;
+  }
+  return {width: bytes.readUInt32BE(16), height: bytes.readUInt32BE(20)};
+}
+
+describe("the records screen's share", () => {
+  // Before the page's own scripts, the share sheet is put under the test's control: `useShare(how)`
+  // makes it take pictures ("sheet"), take only text ("text only"), fail ("refused") or be missing
+  // ("none", as in a desktop browser on Linux); the copy can be made to fail.
+  const STUBS = () => {
+    const calls = window.shareCalls = [];
+    window.useShare = (how, copies = true) => {
+      delete Navigator.prototype.share;
+      delete Navigator.prototype.canShare;
+      delete navigator.share;
+      delete navigator.canShare;
+      if (how !== "none") {
+        Object.defineProperty(navigator, "canShare", {configurable: true, value: (data) =>
+          how !== "text only" || !data.files || data.files.length === 0});
+        Object.defineProperty(navigator, "share", {configurable: true, value: async (data) => {
+          const files = await Promise.all((data.files || []).map(async (f) => ({
+            name: f.name, type: f.type, bytes: Array.from(new Uint8Array(await f.arrayBuffer())),
+          })));
+          calls.push({text: data.text, files});
+          if (how === "refused") {
+            throw new DOMException("no share here", "NotAllowedError");
+          }
+        }});
+      }
+      const write = Clipboard.prototype.writeText;
+      navigator.clipboard.writeText = copies ? (text) => write.call(navigator.clipboard, text)
+        : () => Promise.reject(new DOMException("no copy", "NotAllowedError"));
+    };
+  };
+
+  for (const lang of ["ja", "zh-tw"]) {
+    test(`goes to the share sheet, or downloads the picture and copies the text, in ${lang}`, async () => {
+      const expect = JSON.parse(fs.readFileSync(path.join(source, `tests/scripts/records_five${lang === "ja" ? "" : "_zh-tw"}.expect.json`)));
+      const shareText = expect.calls.find((c) => c[0] === "openShareDialog")[1];
+      const notes = lang === "ja"
+        ? {both: "画像を保存し、文をコピーしました", picture: "画像を保存しました（文はコピーできませんでした）"}
+        : {both: "已下載圖片並複製文字", picture: "已下載圖片（無法複製文字）"};
+      const site = await serve({root: PAGE, files: BLANK});
+      const browser = await launch();
+      try {
+        await browser.context.grantPermissions(["clipboard-read", "clipboard-write"], {origin: site.address});
+        await browser.context.addInitScript(STUBS);
+        const page = await browser.context.newPage();
+        const downloads = [];
+        page.on("download", (d) => downloads.push(d));
+        await page.goto(site.address + "/blank.html");
+        await seedSavedFiles(page, {"data.plist": fs.readFileSync(path.join(FIXTURES, `records_five_${lang}.plist`))});
+        await page.goto(`${site.address}/index.html?lang=${lang}&now=${NOW}&seed=${SEED}&promo=none`);
+        await waitPlaying(page);
+        await waitFrames(page, 540);
+        // To the records screen, whose share button shares a picture of the screen and the text.
+        await tapAt(page, 400, 130);
+        await waitFrames(page, (await page.evaluate(() => window.coinkeep.framesRun())) + 60);
+
+        const cases = [
+          // how, copies, goes to the sheet, downloads, note
+          ["sheet", true, true, false, null],
+          ["text only", true, false, true, notes.both],
+          ["none", true, false, true, notes.both],
+          ["refused", true, true, true, notes.both],
+          ["none", false, false, true, notes.picture],
+        ];
+        for (const [how, copies, sheet, downloaded, note] of cases) {
+          const what = `${how}, copies ${copies}`;
+          await page.evaluate(([h, c]) => {
+            window.shareCalls.length = 0;
+            window.useShare(h, c);
+            document.getElementById("note").hidden = true;
+            return Clipboard.prototype.writeText.call(navigator.clipboard, "");
+          }, [how, copies]);
+          const downloadsBefore = downloads.length;
+          const sharesBefore = (await hostLog(page)).match(/"call":"openShareDialog"/g)?.length || 0;
+          await tapAt(page, 320, 426);
+          // The game shares once its picture of the screen is taken.
+          await page.waitForFunction((n) => window.Module.FS.readFile("/data/host.log", {encoding: "utf8"})
+            .split("\n").filter((l) => l.includes('"call":"openShareDialog"')).length > n, sharesBefore);
+          if (note) {
+            await page.waitForSelector("#note:not([hidden])", {timeout: 10000});
+            assert.equal(await page.textContent("#note"), note, what);
+          } else {
+            await page.waitForFunction(() => window.shareCalls.length > 0, null, {timeout: 10000});
+          }
+          if (downloaded) {
+            for (let i = 0; i < 50 && downloads.length === downloadsBefore; i++) {
+              await new Promise((resolve) => setTimeout(resolve, 100));
+            }
+          }
+          // Ten more frames: a download or a note that should not come has had its time.
+          await waitFrames(page, (await page.evaluate(() => window.coinkeep.framesRun())) + 10);
+          const calls = await page.evaluate(() => window.shareCalls);
+          const screenshot = Buffer.from(await page.evaluate(() =>
+            Array.from(window.Module.FS.readFile("/data/external/screenshot.png"))));
+          assert.deepEqual(pngSize(screenshot), {width: 640, height: 1136}, "the game's picture of the screen");
+
+          assert.equal(calls.length, sheet ? 1 : 0, `${what}: ${JSON.stringify(calls.map((c) => c.text))}`);
+          if (sheet) {
+            assert.equal(calls[0].text, shareText, what);
+            assert.equal(calls[0].files.length, 1, what);
+            assert.equal(calls[0].files[0].type, "image/png", what);
+            assert.ok(Buffer.from(calls[0].files[0].bytes).equals(screenshot), `${what}: the sheet has the picture`);
+          }
+          assert.equal(downloads.length - downloadsBefore, downloaded ? 1 : 0, what);
+          if (downloaded) {
+            const download = downloads[downloads.length - 1];
+            assert.equal(download.suggestedFilename(), "coinkeep.png");
+            const file = fs.readFileSync(await download.path());
+            assert.ok(file.equals(screenshot), `${what}: the download is the picture`);
+          }
+          const copied = await page.evaluate(() => navigator.clipboard.readText());
+          assert.equal(copied, downloaded && copies ? shareText : "", what);
+          if (!note) {
+            assert.ok(await page.isHidden("#note"), `${what}: no note`);
+          }
+          // A second share within a second is not made: the next one comes later.
+          await waitFrames(page, (await page.evaluate(() => window.coinkeep.framesRun())) + 70);
+        }
+      } finally {
+        await browser.close();
+        await site.close();
+      }
+    });
+  }
+});
+
+describe("the game's notifications", () => {
+  // Before the page's own scripts, every notification the page makes is recorded instead of shown,
+  // whether by the page or by its service worker; window.refuseNotifications makes the page's own
+  // refused, as phones' browsers refuse them.
+  const STUBS = () => {
+    const Real = window.Notification;
+    const shown = window.notificationsShown = [];
+    window.Notification = class {
+      constructor(title, options = {}) {
+        if (window.refuseNotifications) {
+          throw new TypeError("Illegal constructor");
+        }
+        shown.push({by: "page", title, body: options.body, tag: options.tag});
+      }
+      static get permission() {
+        return Real.permission;
+      }
+      static requestPermission(...rest) {
+        return Real.requestPermission(...rest);
+      }
+    };
+    ServiceWorkerRegistration.prototype.showNotification = async function (title, options = {}) {
+      shown.push({by: "worker", title, body: options.body, tag: options.tag});
+    };
+  };
+  const shown = (page) => page.evaluate(() => window.notificationsShown.map((n) => `${n.by} ${n.tag} ${n.body}`));
+  const savedNotifications = async (page) => JSON.parse(await page.evaluate(() =>
+    window.Module.FS.readFile("/data/notifications.json", {encoding: "utf8"})));
+
+  async function open(lang, {allowed, files, clock = true}) {
+    const site = await serve({root: PAGE, files: BLANK});
+    const browser = await launch();
+    if (allowed) {
+      await browser.context.grantPermissions(["notifications"], {origin: site.address});
+    }
+    await browser.context.addInitScript(STUBS);
+    const page = await browser.context.newPage();
+    if (clock) {
+      await page.clock.install();
+    }
+    await page.goto(site.address + "/blank.html");
+    await seedSavedFiles(page, files);
+    await page.goto(`${site.address}/index.html?lang=${lang}&now=${NOW}&seed=${SEED}&promo=none`);
+    await waitPlaying(page);
+    await waitFrames(page, 540);
+    return {site, browser, page, close: async () => { await browser.close(); await site.close(); }};
+  }
+
+  // The notifications switch of the settings turned off and on again: the game makes its schedule
+  // (the princess's next five arrivals, the shield's end, the reminder), as the desktop records it.
+  async function schedule(page) {
+    await tapAt(page, 50, 866);
+    await waitFrames(page, (await page.evaluate(() => window.coinkeep.framesRun())) + 60);
+    await tapAt(page, 515, 963);
+    await tapAt(page, 515, 963);
+    const made = (await hostLog(page)).split("\n").filter((l) => l.includes('"call":"showLocalNotification"'))
+      .map((l) => JSON.parse(l).args);
+    assert.equal(made.length, 7, JSON.stringify(made));
+    return made.map(([text, delay, id]) => ({text, delay, id})).sort((a, b) => a.delay - b.delay);
+  }
+
+  const shield = fs.readFileSync(path.join(FIXTURES, "shield_ja.plist"));
+  const tag = (id) => `coinkeep-${id}`;
+
+  test("allowed, each is shown at its time, by the worker where the page may not, until cancelled", async () => {
+    const {page, close} = await open("ja", {allowed: true, files: {"data.plist": shield}});
+    try {
+      const made = await schedule(page);
+      const saved = await savedNotifications(page);
+      assert.deepEqual(saved.map((n) => n.id).sort(), made.map((n) => n.id).sort(), "notifications.json");
+      const [first, second] = made;
+      await page.clock.fastForward((first.delay - 5) * 1000);
+      assert.deepEqual(await shown(page), [], "nothing before its time");
+      await page.clock.fastForward(10000);
+      assert.deepEqual(await shown(page), [`page ${tag(first.id)} ${first.text}`]);
+
+      await page.evaluate(() => { window.refuseNotifications = true; });
+      await page.clock.fastForward((second.delay - first.delay) * 1000);
+      assert.deepEqual((await shown(page)).slice(1), [`worker ${tag(second.id)} ${second.text}`]);
+
+      // The switch off cancels the rest: none comes, however long the page stays.
+      await tapAt(page, 515, 963);
+      assert.deepEqual(await savedNotifications(page), []);
+      await page.clock.fastForward(5 * 86400 * 1000);
+      assert.equal((await shown(page)).length, 2, JSON.stringify(await shown(page)));
+    } finally {
+      await close();
+    }
+  });
+
+  test("not allowed, they are only recorded; allowed later, the next comes at its time", async () => {
+    const {site, browser, page, close} = await open("ja", {allowed: false, files: {"data.plist": shield}});
+    try {
+      assert.notEqual(await page.evaluate(() => Notification.permission), "granted");
+      const made = await schedule(page);
+      assert.equal((await savedNotifications(page)).length, 7);
+      await page.clock.fastForward((made[1].delay - 5) * 1000);
+      assert.deepEqual(await shown(page), []);
+      await browser.context.grantPermissions(["notifications"], {origin: site.address});
+      await page.clock.fastForward(10000);
+      assert.deepEqual(await shown(page), [`page ${tag(made[1].id)} ${made[1].text}`]);
+    } finally {
+      await close();
+    }
+  });
+
+  test("those of the saved list still ahead are set again when the page starts", async () => {
+    // On the browser's own clock: a timer's delay is kept in 32 bits of milliseconds, and one of
+    // more than 24.8 days would run at once.
+    const list = [{id: 1, text: "soon", at: NOW + 12}, {id: 14, text: "gone by", at: NOW - 100},
+      {id: 13, text: "a month ahead", at: NOW + 30 * 86400}];
+    const {page, close} = await open("zh-tw", {allowed: true, clock: false, files: {
+      "data.plist": fs.readFileSync(path.join(FIXTURES, "finished_zh-tw.plist")),
+      "notifications.json": Buffer.from(JSON.stringify(list)),
+    }});
+    try {
+      await page.waitForFunction(() => window.notificationsShown.length > 0, null, {timeout: 30000});
+      await waitFrames(page, (await page.evaluate(() => window.coinkeep.framesRun())) + 60);
+      assert.deepEqual(await shown(page), [`page ${tag(1)} soon`]);
+    } finally {
+      await close();
+    }
+  });
 });

@@ -6,19 +6,27 @@ import fs from "node:fs";
 import http from "node:http";
 import os from "node:os";
 import path from "node:path";
+import zlib from "node:zlib";
 
 import {chromium} from "playwright-core";
 
 const TYPES = {
   ".html": "text/html; charset=utf-8", ".js": "text/javascript", ".wasm": "application/wasm",
   ".json": "application/json", ".webmanifest": "application/manifest+json", ".png": "image/png",
-  ".data": "application/octet-stream", ".jpg": "image/jpeg",
+  ".data": "application/octet-stream", ".jpg": "image/jpeg", ".ttf": "font/ttf", ".otf": "font/otf",
 };
+// What a static host compresses when the browser asks for it; pictures are compressed already.
+const COMPRESSED = new Set([".html", ".js", ".wasm", ".json", ".webmanifest", ".data", ".ttf", ".otf"]);
 
-// Serves `root` (or the `files` map of path to {type, body}) on 127.0.0.1 at a free port; every
-// request is recorded in `requests`.
+// Serves `root` (or the `files` map of path to {type, body}) on 127.0.0.1 at a free port, as a
+// static host does: a file of `root` carries a validator (ETag, Last-Modified) that a revalidation
+// answers with 304, and goes out gzipped (zlib's default level) where the browser accepts it and the
+// type compresses. Every request is recorded in `requests`, and every answer in `answers` as
+// {path, status, encoding, bytes}: the body's bytes as sent.
 export async function serve({root = null, files = {}, cors = false} = {}) {
   const requests = [];
+  const answers = [];
+  const gzipped = new Map();
   const server = http.createServer((request, response) => {
     const url = new URL(request.url, "http://127.0.0.1");
     const headers = {"Cache-Control": "no-cache"};
@@ -34,6 +42,14 @@ export async function serve({root = null, files = {}, cors = false} = {}) {
       }
     }
     requests.push(url.pathname + url.search);
+    const answer = (status, body, encoding = null) => {
+      answers.push({path: url.pathname, status, encoding, bytes: body ? Buffer.byteLength(body) : 0});
+      if (body !== null) {
+        headers["Content-Length"] = Buffer.byteLength(body);
+      }
+      response.writeHead(status, headers);
+      response.end(body === null ? undefined : body);
+    };
     let body = null;
     let type = "application/octet-stream";
     if (files[url.pathname]) {
@@ -42,24 +58,40 @@ export async function serve({root = null, files = {}, cors = false} = {}) {
       const name = url.pathname.endsWith("/") ? url.pathname + "index.html" : url.pathname;
       const file = path.join(root, path.normalize(decodeURIComponent(name)).replace(/^(\.\.[/\\])+/, ""));
       if (file.startsWith(root) && fs.existsSync(file) && fs.statSync(file).isFile()) {
+        const stat = fs.statSync(file);
+        const tag = `"${stat.size.toString(16)}-${Math.floor(stat.mtimeMs).toString(16)}"`;
+        headers["ETag"] = tag;
+        headers["Last-Modified"] = stat.mtime.toUTCString();
+        headers["Vary"] = "Accept-Encoding";
+        if (request.headers["if-none-match"] === tag) {
+          answer(304, null);
+          return;
+        }
         body = fs.readFileSync(file);
-        type = TYPES[path.extname(file)] || type;
+        const extension = path.extname(file);
+        type = TYPES[extension] || type;
+        if (COMPRESSED.has(extension) && /\bgzip\b/.test(request.headers["accept-encoding"] || "")) {
+          if (!gzipped.has(file) || gzipped.get(file).tag !== tag) {
+            gzipped.set(file, {tag, body: zlib.gzipSync(body)});
+          }
+          headers["Content-Type"] = type;
+          headers["Content-Encoding"] = "gzip";
+          answer(200, gzipped.get(file).body, "gzip");
+          return;
+        }
       }
     }
     if (body === null) {
-      response.writeHead(404, headers);
-      response.end("not found");
+      answer(404, "not found");
       return;
     }
     headers["Content-Type"] = type;
-    headers["Content-Length"] = Buffer.byteLength(body);
-    response.writeHead(200, headers);
-    response.end(body);
+    answer(200, body);
   });
   await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
   const address = `http://127.0.0.1:${server.address().port}`;
   return {
-    address, requests,
+    address, requests, answers,
     close: () => new Promise((resolve) => { server.closeAllConnections(); server.close(resolve); }),
   };
 }

@@ -1,7 +1,7 @@
 // The page around the game: one tab plays (the others are told the game is open elsewhere), the
 // files load with a bar of the bytes so far, the saved files live in IndexedDB and are flushed after
-// every save, the picture goes to the canvas letterboxed, and fingers, the mouse, Escape, the back
-// button and the page's visibility reach the game.
+// every save, the picture goes to a canvas of its own size placed by the letterbox, and fingers, the
+// mouse, Escape, the back button and the page's visibility reach the game.
 (function () {
   "use strict";
 
@@ -13,6 +13,7 @@
     "ja": {
       elsewhere: "Coin Keep はほかのタブで開いています。\nそのタブで遊んでください。",
       failed: "ゲームを始められませんでした: ",
+      tooOld: "このブラウザでは遊べません。新しいブラウザで開いてください。",
       exportFile: "セーブをファイルに書き出す",
       importFile: "ファイルからセーブを読み込む",
       exportText: "セーブをテキストでコピー",
@@ -22,12 +23,16 @@
       importFailed: "読み込めませんでした: ",
       copied: "セーブのテキストをコピーしました",
       shared: "画像を保存し、文をコピーしました",
+      sharedPicture: "画像を保存しました（文はコピーできませんでした）",
+      sharedText: "文をコピーしました（画像は保存できませんでした）",
+      shareFailed: "共有できませんでした",
       noSave: "まだセーブがありません",
       ended: "Coin Keep を終了しました。\n再読み込みで続きから遊べます。",
     },
     "zh-tw": {
       elsewhere: "Coin Keep 已在其他分頁開啟。\n請在那個分頁遊玩。",
       failed: "無法開始遊戲: ",
+      tooOld: "這個瀏覽器無法遊玩，請用較新的瀏覽器開啟。",
       exportFile: "將存檔匯出為檔案",
       importFile: "從檔案匯入存檔",
       exportText: "以文字複製存檔",
@@ -37,6 +42,9 @@
       importFailed: "無法匯入: ",
       copied: "已複製存檔文字",
       shared: "已下載圖片並複製文字",
+      sharedPicture: "已下載圖片（無法複製文字）",
+      sharedText: "已複製文字（無法下載圖片）",
+      shareFailed: "無法分享",
       noSave: "還沒有存檔",
       ended: "Coin Keep 已結束。\n重新載入即可繼續遊玩。",
     },
@@ -45,6 +53,9 @@
   document.documentElement.lang = lang;
 
   const $ = (id) => document.getElementById(id);
+  // The stage fills the page and takes every pointer; the canvas inside it is the picture, at its own
+  // size, placed and scaled where the game's letterbox puts it.
+  const stage = $("stage");
   const canvas = $("game");
   const DATA_DIR = "/data";
   const args = [];
@@ -61,10 +72,12 @@
     dump: () => JSON.parse(Module.UTF8ToString(Module._ck_dump())),
     lastFrameMs: () => Module._ck_last_frame_ms(),
     framesRun: () => Module._ck_frames_run(),
-    // The game's own picture (before the letterbox) as a PNG data address, and where the letterbox
-    // puts it on the canvas, in canvas pixels.
-    picture: () => picture.toDataURL("image/png"),
-    box: () => ({x: box[0], y: box[1], width: box[2], height: box[3], ratio: canvas.width / canvas.clientWidth}),
+    // The game's own picture (before the letterbox) as a PNG data address; where the letterbox puts
+    // it on the stage, in the stage's device pixels (`ratio` of them to a CSS pixel); the stage's size
+    // in device pixels, as a touch is given to the game.
+    picture: () => canvas.toDataURL("image/png"),
+    box: () => ({x: box[0], y: box[1], width: box[2], height: box[3], ratio: stageSize[0] / stage.clientWidth}),
+    stageSize: () => stageSize.slice(),
   };
 
   function showNote(text) {
@@ -100,6 +113,9 @@
       throw new Error(file.name + ": status " + response.status);
     }
     file.total = Number(response.headers.get("Content-Length")) || 0;
+    // A compressed answer's length is that of its compressed bytes, while the reader counts them
+    // unpacked: the total then only stands for at least as much as has come.
+    const packed = (response.headers.get("Content-Encoding") || "identity") !== "identity";
     const reader = response.body.getReader();
     const chunks = [];
     for (;;) {
@@ -109,6 +125,9 @@
       }
       chunks.push(value);
       file.loaded += value.length;
+      if (packed) {
+        file.total = Math.max(file.total, file.loaded);
+      }
       showProgress();
     }
     const bytes = new Uint8Array(file.loaded);
@@ -227,45 +246,44 @@
     }
   }
 
-  // ---- The picture: composited by the game, drawn here through the game's own letterbox.
-  const picture = document.createElement("canvas");
-  const pictureContext = picture.getContext("2d");
+  // ---- The picture: composited by the game and put on the canvas as it is, a pixel for a pixel. The
+  // canvas is placed and scaled by the page's own layout, where the game's letterbox puts it, so the
+  // browser's compositor does the scaling (sharp at any density, off the main thread) and the main
+  // thread draws nothing but the picture's upload.
   const context = canvas.getContext("2d", {alpha: false});
   let imageData = null;
   let box = [0, 0, 0, 0];
+  let stageSize = [1, 1];
 
   function fitCanvas() {
     const ratio = window.devicePixelRatio || 1;
-    const width = Math.max(1, Math.round(canvas.clientWidth * ratio));
-    const height = Math.max(1, Math.round(canvas.clientHeight * ratio));
-    if (canvas.width !== width || canvas.height !== height) {
-      canvas.width = width;
-      canvas.height = height;
+    stageSize = [Math.max(1, Math.round(stage.clientWidth * ratio)), Math.max(1, Math.round(stage.clientHeight * ratio))];
+    if (!Module._ck_letterbox) {
+      return;
     }
-    if (Module._ck_letterbox) {
-      const rect = Module._ck_letterbox(width, height) >> 2;
-      box = [Module.HEAP32[rect], Module.HEAP32[rect + 1], Module.HEAP32[rect + 2], Module.HEAP32[rect + 3]];
-    }
+    const rect = Module._ck_letterbox(stageSize[0], stageSize[1]) >> 2;
+    box = [Module.HEAP32[rect], Module.HEAP32[rect + 1], Module.HEAP32[rect + 2], Module.HEAP32[rect + 3]];
+    const style = canvas.style;
+    style.left = box[0] / ratio + "px";
+    style.top = box[1] / ratio + "px";
+    style.width = box[2] / ratio + "px";
+    style.height = box[3] / ratio + "px";
   }
 
-  // `pixels` is the picture's place in the game's memory: the image is a view of it, made again only
-  // when the memory grows or the size changes, so no frame copies it on the way.
+  // `pixels` is the picture's place in the game's memory, in the canvas's byte order: the image is a
+  // view of it, made again only when the memory grows or the size changes, so no frame copies it on
+  // the way.
   function present(pixels, width, height) {
     const buffer = Module.HEAPU8.buffer;
     if (!imageData || imageData.width !== width || imageData.height !== height || imageData.data.buffer !== buffer ||
         imageData.data.byteOffset !== pixels) {
-      picture.width = width;
-      picture.height = height;
+      if (canvas.width !== width || canvas.height !== height) {
+        canvas.width = width;
+        canvas.height = height;
+      }
       imageData = new ImageData(new Uint8ClampedArray(buffer, pixels, width * height * 4), width, height);
     }
-    pictureContext.putImageData(imageData, 0, 0);
-    fitCanvas();
-    context.fillStyle = "#000";
-    context.fillRect(0, 0, canvas.width, canvas.height);
-    // At the picture's own size it is copied pixel for pixel; scaled, it is smoothed at the best quality.
-    context.imageSmoothingEnabled = box[2] !== width || box[3] !== height;
-    context.imageSmoothingQuality = "high";
-    context.drawImage(picture, box[0], box[1], box[2], box[3]);
+    context.putImageData(imageData, 0, 0);
     status.frames++;
     if (status.firstFrameMs === null) {
       status.firstFrameMs = performance.now();
@@ -275,7 +293,8 @@
     }
   }
 
-  // ---- Input: every pointer (fingers, mouse, pen) through the letterbox, in canvas pixels.
+  // ---- Input: every pointer (fingers, mouse, pen) on the stage through the letterbox, in the stage's
+  // device pixels.
   const touchIds = new Map();
   let nextTouchId = 1;
   let audioStarted = false;
@@ -307,24 +326,24 @@
     if (phase >= 2) {
       touchIds.delete(event.pointerId);
     }
-    const rect = canvas.getBoundingClientRect();
-    const ratio = canvas.width / rect.width;
+    const rect = stage.getBoundingClientRect();
+    const ratio = stageSize[0] / rect.width;
     Module._ck_touch(phase, id, (event.clientX - rect.left) * ratio, (event.clientY - rect.top) * ratio,
-      canvas.width, canvas.height);
+      stageSize[0], stageSize[1]);
     event.preventDefault();
   }
 
-  canvas.addEventListener("pointerdown", (event) => {
+  stage.addEventListener("pointerdown", (event) => {
     startAudio();
-    canvas.focus();
-    canvas.setPointerCapture(event.pointerId);
+    stage.focus();
+    stage.setPointerCapture(event.pointerId);
     pointer(0, event);
   });
-  canvas.addEventListener("pointermove", (event) => pointer(1, event));
-  canvas.addEventListener("pointerup", (event) => pointer(2, event));
-  canvas.addEventListener("pointercancel", (event) => pointer(3, event));
+  stage.addEventListener("pointermove", (event) => pointer(1, event));
+  stage.addEventListener("pointerup", (event) => pointer(2, event));
+  stage.addEventListener("pointercancel", (event) => pointer(3, event));
   for (const type of ["touchstart", "touchmove", "gesturestart", "dblclick", "contextmenu"]) {
-    canvas.addEventListener(type, (event) => event.preventDefault(), {passive: false});
+    stage.addEventListener(type, (event) => event.preventDefault(), {passive: false});
   }
   window.addEventListener("keydown", startAudio);
   window.addEventListener("keyup", (event) => {
@@ -484,8 +503,27 @@
     });
   }
 
+  // The game is built for the browser's 128-bit vectors: where they are missing the page says so at
+  // once, rather than loading the whole game for a program this browser cannot run.
+  function hasVectors() {
+    const probe = new Uint8Array([0, 97, 115, 109, 1, 0, 0, 0, 1, 5, 1, 96, 0, 1, 123, 3, 2, 1, 0, 10, 10, 1, 8, 0,
+      65, 0, 253, 15, 253, 98, 11]);
+    try {
+      return typeof WebAssembly === "object" && WebAssembly.validate(probe);
+    } catch (e) {
+      return false;
+    }
+  }
+
   // ---- Start: one tab holds the lock and plays.
   async function start() {
+    if (!hasVectors()) {
+      status.state = "failed";
+      $("loading").hidden = true;
+      $("failed-text").textContent = t.tooOld;
+      $("failed").hidden = false;
+      return;
+    }
     showProgress();
     let wasm;
     let data;
@@ -528,7 +566,9 @@
         wireMenu();
       },
       ckFailed: fail,
-      ckShowNote: (what) => showNote(what === "share" ? t.shared : what),
+      onAbort: (what) => fail(String(what)),
+      ckShowNote: (what, detail) => showNote(what !== "share" ? what
+        : detail.picture ? (detail.copied ? t.shared : t.sharedPicture) : (detail.copied ? t.sharedText : t.shareFailed)),
       print: (text) => console.log(text),
       printErr: (text) => console.warn(text),
     });
@@ -579,7 +619,8 @@
     }, 300);
   }
 
-  if ("serviceWorker" in navigator && location.protocol !== "file:") {
+  // Offline play keeps every file of the game: not for a browser that cannot run it.
+  if ("serviceWorker" in navigator && location.protocol !== "file:" && hasVectors()) {
     navigator.serviceWorker.register("sw.js").catch((e) => console.warn("coinkeep: no offline play:", e.message));
   }
 })();

@@ -29,3 +29,11 @@ self.addEventListener("fetch", (event) => {
     caches.open(CACHE).then((cache) => cache.match(asPage, {ignoreSearch: true}))
       .then((cached) => cached || fetch(request)));
 });
+
+// A notification of the game, shown by this worker where the page may not show one itself, brings
+// the game's tab forward when tapped, or opens the game.
+self.addEventListener("notificationclick", (event) => {
+  event.notification.close();
+  event.waitUntil(self.clients.matchAll({type: "window", includeUncontrolled: true})
+    .then((tabs) => (tabs.length ? tabs[0].focus() : self.clients.openWindow("./"))));
+});

@@ -4,6 +4,8 @@
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#elif defined(__wasm_simd128__)
+#include <wasm_simd128.h>
 #endif
 
 // Eight pixels at a time where the processor has AVX2, chosen when the program runs; the same
@@ -111,6 +113,77 @@ void blendRowTinted(const uint32_t* source, uint32_t* target, int width, uint32_
         const __m128i low = tintWide(_mm_unpacklo_epi8(s, zero), tintLanes);
         const __m128i high = tintWide(_mm_unpackhi_epi8(s, zero), tintLanes);
         blendFour(_mm_packus_epi16(low, high), target + i);
+    }
+    for (; i < width; ++i) {
+        target[i] = blendPixel(tintPixel(source[i], tint), target[i]);
+    }
+}
+
+#elif defined(__wasm_simd128__)
+
+// The browser's four at a time: the same arithmetic as the SSE2 path above, lane for lane.
+
+// Two pixels widened to 16 bits a channel, blended as blendPixel() does; `weight` and `keep` are the
+// widened bytes of the source's alpha (255 in the alpha channel) and of 255 minus it.
+v128_t blendWide(v128_t s, v128_t t, v128_t weight, v128_t keep) {
+    return wasm_i16x8_add(wasm_u16x8_shr(wasm_i16x8_mul(s, weight), 8),
+                          wasm_u16x8_shr(wasm_i16x8_mul(t, keep), 8));
+}
+
+// Four source pixels blended over the four target pixels at `target`.
+inline void blendFour(v128_t s, uint32_t* target) {
+    const v128_t full = wasm_u32x4_splat(0xff000000u);
+    const v128_t sourceAlpha = wasm_v128_and(s, full);
+    const v128_t transparent = wasm_i32x4_eq(sourceAlpha, wasm_i32x4_splat(0));
+    const v128_t opaque = wasm_i32x4_eq(sourceAlpha, full);
+    if (wasm_i32x4_all_true(transparent)) {
+        return;
+    }
+    if (wasm_i32x4_all_true(opaque)) {
+        wasm_v128_store(target, s);
+        return;
+    }
+    const v128_t t = wasm_v128_load(target);
+    // Every byte of a pixel set to its alpha; the source is weighed by 255 in the alpha channel.
+    const v128_t alpha = wasm_i8x16_shuffle(s, s, 3, 3, 3, 3, 7, 7, 7, 7, 11, 11, 11, 11, 15, 15, 15, 15);
+    const v128_t weight = wasm_v128_or(alpha, full);
+    const v128_t keep = wasm_v128_not(alpha);
+    const v128_t low = blendWide(wasm_u16x8_extend_low_u8x16(s), wasm_u16x8_extend_low_u8x16(t),
+                                 wasm_u16x8_extend_low_u8x16(weight), wasm_u16x8_extend_low_u8x16(keep));
+    const v128_t high = blendWide(wasm_u16x8_extend_high_u8x16(s), wasm_u16x8_extend_high_u8x16(t),
+                                  wasm_u16x8_extend_high_u8x16(weight), wasm_u16x8_extend_high_u8x16(keep));
+    v128_t out = wasm_u8x16_narrow_i16x8(low, high);
+    out = wasm_v128_bitselect(s, out, opaque);
+    out = wasm_v128_bitselect(t, out, transparent);
+    wasm_v128_store(target, out);
+}
+
+void blendRow(const uint32_t* source, uint32_t* target, int width) {
+    int i = 0;
+    for (; i + 4 <= width; i += 4) {
+        blendFour(wasm_v128_load(source + i), target + i);
+    }
+    for (; i < width; ++i) {
+        target[i] = blendPixel(source[i], target[i]);
+    }
+}
+
+// Two pixels widened to 16 bits a channel, each channel times the tint's over 255, rounded down, as
+// tintWide() above does.
+v128_t tintWide(v128_t s, v128_t tintLanes) {
+    const v128_t product = wasm_i16x8_mul(s, tintLanes);
+    return wasm_u16x8_shr(
+        wasm_i16x8_add(wasm_i16x8_add(product, wasm_i16x8_splat(1)), wasm_u16x8_shr(product, 8)), 8);
+}
+
+void blendRowTinted(const uint32_t* source, uint32_t* target, int width, uint32_t tint) {
+    const v128_t tintLanes = wasm_u16x8_extend_low_u8x16(wasm_u32x4_splat(tint));
+    int i = 0;
+    for (; i + 4 <= width; i += 4) {
+        const v128_t s = wasm_v128_load(source + i);
+        blendFour(wasm_u8x16_narrow_i16x8(tintWide(wasm_u16x8_extend_low_u8x16(s), tintLanes),
+                                          tintWide(wasm_u16x8_extend_high_u8x16(s), tintLanes)),
+                  target + i);
     }
     for (; i < width; ++i) {
         target[i] = blendPixel(tintPixel(source[i], tint), target[i]);
@@ -267,6 +340,27 @@ void blendTintedPixelsOver(const uint32_t* source, size_t sourceStride, uint32_t
 #endif
     blendRows(source, sourceStride, target, targetStride, width, height,
               [width, tint](const uint32_t* from, uint32_t* to) { blendRowTinted(from, to, width, tint); });
+}
+
+void argbToRgbaBytes(const uint32_t* source, size_t sourceStride, uint32_t* target, size_t targetStride,
+                     int width, int height) {
+    for (int row = 0; row < height; ++row) {
+        const uint32_t* from = source + row * sourceStride;
+        uint32_t* to = target + row * targetStride;
+        int i = 0;
+#if defined(__wasm_simd128__)
+        for (; i + 4 <= width; i += 4) {
+            const v128_t pixels = wasm_v128_load(from + i);
+            wasm_v128_store(to + i, wasm_i8x16_shuffle(pixels, pixels, 2, 1, 0, 3, 6, 5, 4, 7, 10, 9, 8, 11,
+                                                       14, 13, 12, 15));
+        }
+#endif
+        // Red and blue change places; in memory, a little-endian ARGB pixel is blue, green, red, alpha.
+        for (; i < width; ++i) {
+            const uint32_t pixel = from[i];
+            to[i] = (pixel & 0xff00ff00u) | ((pixel >> 16) & 0xffu) | ((pixel & 0xffu) << 16);
+        }
+    }
 }
 
 }  // namespace engine::render

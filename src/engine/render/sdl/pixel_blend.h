@@ -23,4 +23,10 @@ void blendPixelsOver(const uint32_t* source, size_t sourceStride, uint32_t* targ
 void blendTintedPixelsOver(const uint32_t* source, size_t sourceStride, uint32_t* target, size_t targetStride,
                            int width, int height, uint32_t tint);
 
+// `height` rows of `width` 32-bit ARGB pixels written as the bytes red, green, blue, alpha (the order
+// of a browser canvas's image data): what SDL_ConvertPixels gives for ARGB8888 to RGBA32, without its
+// pixel-at-a-time generic path. Strides are in pixels.
+void argbToRgbaBytes(const uint32_t* source, size_t sourceStride, uint32_t* target, size_t targetStride,
+                     int width, int height);
+
 }  // namespace engine::render

@@ -493,7 +493,7 @@ SdlBackendTexture* SdlRenderer::backendFor(const Texture& texture) {
     // Uploaded in the layout of the headless surface, so that the software blitter copies and blends
     // without converting every pixel of every draw.
     const RgbaImage& image = texture.getImage();
-    // Headless, streaming: its pixels can then be read in place (see blendOverOutput).
+    // Headless, streaming: its pixels can then be read in place (see drawOverOutput).
     SDL_Texture* uploaded = SDL_CreateTexture(
         _renderer, SDL_PIXELFORMAT_ARGB8888,
         isHeadless() ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC, image.width, image.height);
