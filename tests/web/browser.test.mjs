@@ -126,6 +126,23 @@ describe("the page plays one save", () => {
     await page.mouse.click(195, box.y / box.ratio / 2);
     await waitFrames(page, frames + 12);
     assert.equal(await coins(page), before + 3);
+    // Turned to a wide page, the picture moves to the letterbox's new place (bars at the sides) and
+    // the castle is found there.
+    const phone = page.viewportSize();
+    await page.setViewportSize({width: 800, height: 500});
+    try {
+      await page.waitForFunction(() => window.coinkeep.box().x > 0, null, {timeout: 10000});
+      const wide = await page.evaluate(() => {
+        const shown = document.getElementById("game").getBoundingClientRect();
+        return {box: window.coinkeep.box(), shown: [shown.left, shown.top, shown.width, shown.height]};
+      });
+      const expected = [wide.box.x, wide.box.y, wide.box.width, wide.box.height].map((v) => v / wide.box.ratio);
+      wide.shown.forEach((v, i) => assert.ok(Math.abs(v - expected[i]) < 1, `canvas at ${wide.shown}, not ${expected}`));
+      await tapAt(page, CASTLE.x, CASTLE.y);
+      assert.equal(await coins(page), before + 4);
+    } finally {
+      await page.setViewportSize(phone);
+    }
   });
 
   test("two fingers on the castle pay one tap, and the castle answers the next one", async () => {

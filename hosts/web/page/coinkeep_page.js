@@ -414,7 +414,11 @@
       shown();
     }
   });
+  // The picture follows the page's size (a turned phone, a browser bar shown or hidden, a zoom).
   window.addEventListener("resize", fitCanvas);
+  if (typeof ResizeObserver !== "undefined") {
+    new ResizeObserver(fitCanvas).observe(stage);
+  }
 
   // ---- Export and import, as a file and as text.
   function exportSave() {
