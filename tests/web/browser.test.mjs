@@ -141,7 +141,11 @@ describe("the page plays one save", () => {
       await tapAt(page, CASTLE.x, CASTLE.y);
       assert.equal(await coins(page), before + 4);
     } finally {
+      // Back to the phone's shape, and to its letterbox before the next test places its touches.
       await page.setViewportSize(phone);
+      await page.waitForFunction(() => window.coinkeep.box().x === 0 && window.coinkeep.box().y > 0, null,
+        {timeout: 10000});
+      await waitFrames(page, (await page.evaluate(() => window.coinkeep.framesRun())) + 2);
     }
   });
 
