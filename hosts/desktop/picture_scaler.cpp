@@ -56,22 +56,27 @@ void mixRows(const uint32_t* a, const uint32_t* b, uint32_t w, uint32_t* out, in
     }
 }
 
+#if defined(__SSE2__)
+// Whether the sixteen pixels at `a` and at `b` are the same.
+bool sameSixteen(const uint32_t* a, const uint32_t* b) {
+    const auto* va = reinterpret_cast<const __m128i*>(a);
+    const auto* vb = reinterpret_cast<const __m128i*>(b);
+    const __m128i same =
+        _mm_and_si128(_mm_and_si128(_mm_cmpeq_epi32(_mm_loadu_si128(va), _mm_loadu_si128(vb)),
+                                    _mm_cmpeq_epi32(_mm_loadu_si128(va + 1), _mm_loadu_si128(vb + 1))),
+                      _mm_and_si128(_mm_cmpeq_epi32(_mm_loadu_si128(va + 2), _mm_loadu_si128(vb + 2)),
+                                    _mm_cmpeq_epi32(_mm_loadu_si128(va + 3), _mm_loadu_si128(vb + 3))));
+    return _mm_movemask_epi8(same) == 0xFFFF;
+}
+#endif
+
 // The first pixel of [from, to) where rows `a` and `b` differ, or `to` where none does; sixteen pixels a
 // compare where the processor has SSE2.
 int firstDifference(const uint32_t* a, const uint32_t* b, int from, int to) {
     int x = from;
 #if defined(__SSE2__)
-    for (; x + 16 <= to; x += 16) {
-        const auto* va = reinterpret_cast<const __m128i*>(a + x);
-        const auto* vb = reinterpret_cast<const __m128i*>(b + x);
-        const __m128i same =
-            _mm_and_si128(_mm_and_si128(_mm_cmpeq_epi32(_mm_loadu_si128(va), _mm_loadu_si128(vb)),
-                                        _mm_cmpeq_epi32(_mm_loadu_si128(va + 1), _mm_loadu_si128(vb + 1))),
-                          _mm_and_si128(_mm_cmpeq_epi32(_mm_loadu_si128(va + 2), _mm_loadu_si128(vb + 2)),
-                                        _mm_cmpeq_epi32(_mm_loadu_si128(va + 3), _mm_loadu_si128(vb + 3))));
-        if (_mm_movemask_epi8(same) != 0xFFFF) {
-            break;
-        }
+    while (x + 16 <= to && sameSixteen(a + x, b + x)) {
+        x += 16;
     }
 #endif
     while (x < to && a[x] == b[x]) {
@@ -84,17 +89,8 @@ int firstDifference(const uint32_t* a, const uint32_t* b, int from, int to) {
 int lastDifference(const uint32_t* a, const uint32_t* b, int from, int to) {
     int end = to;
 #if defined(__SSE2__)
-    for (; end - 16 >= from; end -= 16) {
-        const auto* va = reinterpret_cast<const __m128i*>(a + end - 16);
-        const auto* vb = reinterpret_cast<const __m128i*>(b + end - 16);
-        const __m128i same =
-            _mm_and_si128(_mm_and_si128(_mm_cmpeq_epi32(_mm_loadu_si128(va), _mm_loadu_si128(vb)),
-                                        _mm_cmpeq_epi32(_mm_loadu_si128(va + 1), _mm_loadu_si128(vb + 1))),
-                          _mm_and_si128(_mm_cmpeq_epi32(_mm_loadu_si128(va + 2), _mm_loadu_si128(vb + 2)),
-                                        _mm_cmpeq_epi32(_mm_loadu_si128(va + 3), _mm_loadu_si128(vb + 3))));
-        if (_mm_movemask_epi8(same) != 0xFFFF) {
-            break;
-        }
+    while (end - 16 >= from && sameSixteen(a + end - 16, b + end - 16)) {
+        end -= 16;
     }
 #endif
     while (end > from && a[end - 1] == b[end - 1]) {
